@@ -1,0 +1,30 @@
+# Every third-party dependency, found once, as imported targets. Only Debian packages.
+find_package(Threads REQUIRED)
+find_package(glm REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(SDL2 REQUIRED)
+pkg_check_modules(tomlplusplus REQUIRED IMPORTED_TARGET tomlplusplus)
+pkg_check_modules(epoxy REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(SDL2_mixer REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(imgui IMPORTED_TARGET imgui)
+
+# Bullet's config module only sets variables; wrap them in a target.
+add_library(quendra_bullet INTERFACE)
+add_library(quendra::bullet ALIAS quendra_bullet)
+target_include_directories(quendra_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(quendra_bullet INTERFACE BulletDynamics BulletCollision LinearMath)
+
+# Header-only libraries from Debian (tweeny, stb, cpp-httplib) live under /usr/include.
+find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
+add_library(quendra_tweeny INTERFACE)
+add_library(quendra::tweeny ALIAS quendra_tweeny)
+target_include_directories(quendra_tweeny SYSTEM INTERFACE "${TWEENY_INCLUDE_DIR}/tweeny")
+find_path(STB_INCLUDE_DIR stb/stb_image_write.h REQUIRED)
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)

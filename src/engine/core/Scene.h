@@ -1,0 +1,107 @@
+#pragma once
+// The one running scene: owns every GameObject, runs component hooks in a
+// fixed order each frame and destroys objects at the end of the frame.
+// World drives the Run* phases; game code creates, finds and destroys.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// Creates an active object, as a root or under parent (local pose identity).
+  GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+  /// Destroys obj and its descendants at the end of the frame.
+  void Destroy(GameObject& obj);
+  /// Destroys one component at the end of the frame.
+  void Destroy(Component& component);
+  /// Destroys every object not marked don't-destroy-on-load, now.
+  void UnloadAll();
+  /// Destroys every object, now (used at shutdown).
+  void Clear();
+
+  /// First active object with that name, or nullptr.
+  GameObject* Find(std::string_view name) const;
+  /// First component of type T on an active object (or any object when includeInactive).
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : _behaviours) {
+      if (c == nullptr || c->IsDestroyPending()) continue;
+      if (!includeInactive && !c->GetGameObject().ActiveInHierarchy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  /// Every component of type T (on active objects unless includeInactive).
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : _behaviours) {
+      if (c == nullptr || c->IsDestroyPending()) continue;
+      if (!includeInactive && !c->GetGameObject().ActiveInHierarchy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  /// The root objects in sibling order.
+  std::vector<GameObject*> RootObjects() const;
+  /// Number of objects that exist (including ones pending destruction).
+  std::size_t ObjectCount() const { return _objects.size(); }
+  /// Number of components that exist.
+  std::size_t ComponentCount() const;
+
+  // Frame phases, called by World in this order.
+  /// Calls Start on components that have not started and are active and enabled.
+  void RunStarts();
+  /// Calls FixedUpdate on every started, active and enabled component.
+  void RunFixedUpdate();
+  /// Calls Update.
+  void RunUpdate();
+  /// Calls LateUpdate.
+  void RunLateUpdate();
+  /// Destroys what Destroy marked during the frame.
+  void FlushDestroyed();
+  /// Tells every active component that the application paused or resumed.
+  void BroadcastApplicationPause(bool paused);
+  /// Tells every active component that the application gained or lost focus.
+  void BroadcastApplicationFocus(bool focused);
+  /// Tells every active component that the application is quitting.
+  void BroadcastApplicationQuit();
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+
+  std::vector<Transform*>& RootList() { return _roots; }
+  void OnComponentAttached(Component& c);
+  void OnComponentEnabledChanged(Component& c);
+  void OnHierarchyActivityMaybeChanged(GameObject& obj, bool wasActive);
+  void RefreshActivity(GameObject& obj, bool parentActive);
+  void MarkDestroyPending(GameObject& obj);
+  void DestroyNow(GameObject& obj);
+  void DestroyComponentNow(Component& c);
+  void CompactBehaviours();
+  template <class F>
+  void ForEachRunnable(F&& f);
+
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Transform*> _roots;
+  std::vector<Component*> _behaviours;  // registration order; null once freed
+  std::vector<Weak<Component>> _pendingStart;
+  std::vector<Weak<GameObject>> _destroyObjects;
+  std::vector<Weak<Component>> _destroyComponents;
+  bool _behavioursHaveHoles = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "TestWorld.h"
+#include "engine/math/MathUtil.h"
+
+namespace {
+
+using quendra::test::TestWorld;
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4F) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Transform, WorldPoseComposesThroughParents) {
+  TestWorld w;
+  auto& parent = w.Scene().CreateGameObject("P");
+  parent.GetTransform().SetPosition({10, 0, 0});
+  parent.GetTransform().SetEulerAngles({0, 90, 0});
+  parent.GetTransform().SetLocalScale({2, 2, 2});
+  auto& child = w.Scene().CreateGameObject("C", &parent.GetTransform());
+  child.GetTransform().SetLocalPosition({0, 0, 1});
+  // +z of the parent is world +x after a 90° yaw; scale 2 doubles the offset.
+  ExpectNear(child.GetTransform().Position(), {12, 0, 0});
+  ExpectNear(child.GetTransform().Forward(), {1, 0, 0});
+  child.GetTransform().SetPosition({10, 5, 0});
+  ExpectNear(child.GetTransform().LocalPosition(), {0, 2.5F, 0});
+}
+
+TEST(Transform, SetParentKeepsWorldPoseOrLocalPose) {
+  TestWorld w;
+  auto& parent = w.Scene().CreateGameObject("P");
+  parent.GetTransform().SetPosition({0, 10, 0});
+  auto& obj = w.Scene().CreateGameObject("O");
+  obj.GetTransform().SetPosition({1, 2, 3});
+  obj.GetTransform().SetParent(&parent.GetTransform(), true);
+  ExpectNear(obj.GetTransform().Position(), {1, 2, 3});
+  ExpectNear(obj.GetTransform().LocalPosition(), {1, -8, 3});
+  obj.GetTransform().SetParent(nullptr, false);
+  ExpectNear(obj.GetTransform().Position(), {1, -8, 3});
+  EXPECT_FALSE(parent.GetTransform().IsChildOf(obj.GetTransform()));
+}
+
+TEST(Transform, ParentingUnderInactiveObjectDeactivates) {
+  TestWorld w;
+  auto& off = w.Scene().CreateGameObject("Off");
+  off.SetActive(false);
+  auto& obj = w.Scene().CreateGameObject("O");
+  obj.GetTransform().SetParent(&off.GetTransform());
+  EXPECT_FALSE(obj.ActiveInHierarchy());
+  EXPECT_TRUE(obj.ActiveSelf());
+}
+
+TEST(Transform, SiblingOrder) {
+  TestWorld w;
+  auto& p = w.Scene().CreateGameObject("P");
+  auto& a = w.Scene().CreateGameObject("A", &p.GetTransform());
+  auto& b = w.Scene().CreateGameObject("B", &p.GetTransform());
+  b.GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(p.GetTransform().GetChild(0), &b.GetTransform());
+  EXPECT_EQ(a.GetTransform().GetSiblingIndex(), 1);
+  EXPECT_EQ(p.GetTransform().GetChild(5), nullptr);
+}
+
+struct EulerCase {
+  glm::vec3 degrees;
+};
+
+TEST(MathUtil, EulerRoundTripsAndMatchesAxisOrder) {
+  const EulerCase cases[] = {{{0, 0, 0}}, {{30, 0, 0}}, {{0, 45, 0}}, {{0, 0, 60}}, {{10, 20, 30}},
+                             {{350, 200, 10}}, {{80, 10, 5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.degrees.x << "," << c.degrees.y << "," << c.degrees.z);
+    const glm::quat q = engine::math::Euler(c.degrees);
+    const glm::quat back = engine::math::Euler(engine::math::EulerAngles(q));
+    EXPECT_LT(engine::math::Angle(q, back), 0.01F);
+  }
+  // A yaw of 90° turns +z into +x; a pitch of 90° turns +z into -y.
+  ExpectNear(engine::math::Euler(0, 90, 0) * glm::vec3(0, 0, 1), {1, 0, 0});
+  ExpectNear(engine::math::Euler(90, 0, 0) * glm::vec3(0, 0, 1), {0, -1, 0});
+}
+
+TEST(MathUtil, SignedAngleAndLookRotation) {
+  EXPECT_NEAR(engine::math::SignedAngle({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 90.0F, 1e-3F);
+  EXPECT_NEAR(engine::math::SignedAngle({0, 0, 1}, {-1, 0, 0}, {0, 1, 0}), -90.0F, 1e-3F);
+  const glm::quat look = engine::math::LookRotation({0, 1, 0});  // parallel to up: still a valid rotation
+  ExpectNear(look * glm::vec3(0, 0, 1), {0, 1, 0});
+  EXPECT_FLOAT_EQ(engine::math::MoveTowards(0.0F, 10.0F, 3.0F), 3.0F);
+  EXPECT_FLOAT_EQ(engine::math::MoveTowards(9.0F, 10.0F, 3.0F), 10.0F);
+}
+
+}  // namespace
