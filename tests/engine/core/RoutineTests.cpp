@@ -61,8 +61,8 @@ TEST(Routine, EveryWaitKindResumesWhenItsWaitIsOver) {
 }
 
 TEST(Routine, WaitForEndOfFrameResumesInTheSameFrame) {
-  TestWorld w;
   std::vector<std::string> log;
+  TestWorld w;
   struct Starter : engine::Component {
     std::vector<std::string>* log = nullptr;
     bool done = false;
@@ -109,8 +109,8 @@ engine::Routine Outer(std::vector<std::string>& log) {
 }
 
 TEST(Routine, NestedRoutineRunsToItsEndFirst) {
-  TestWorld w;
   std::vector<std::string> log;
+  TestWorld w;
   auto handle = w.World().GetRoutines().Start(Outer(log));
   EXPECT_EQ(log, (std::vector<std::string>{"outer:1", "inner:1"}));
   w.Step();
@@ -120,8 +120,8 @@ TEST(Routine, NestedRoutineRunsToItsEndFirst) {
 }
 
 TEST(Routine, StoppedRoutineNeverResumesAndHostDeactivationStopsIt) {
-  TestWorld w;
   std::vector<std::string> log;
+  TestWorld w;
   auto& runner = w.World().GetRoutines();
   auto h = runner.Start(YieldOnce(log, engine::WaitForNextFrame{}, "a"));
   runner.Stop(h);

@@ -32,8 +32,8 @@ class Recorder : public engine::Component {
 };
 
 TEST(SceneLifecycle, HooksRunInEngineOrder) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still calls hooks
   TestWorld w;
-  std::vector<std::string> log;
   auto& obj = w.Scene().CreateGameObject("A");
   obj.AddComponent<Recorder>(log, "a");
   EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
@@ -49,8 +49,8 @@ TEST(SceneLifecycle, HooksRunInEngineOrder) {
 }
 
 TEST(SceneLifecycle, InactiveObjectDefersAwakeUntilActivated) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still calls hooks
   TestWorld w;
-  std::vector<std::string> log;
   auto& parent = w.Scene().CreateGameObject("P");
   auto& child = w.Scene().CreateGameObject("C", &parent.GetTransform());
   parent.SetActive(false);
@@ -71,8 +71,8 @@ TEST(SceneLifecycle, InactiveObjectDefersAwakeUntilActivated) {
 }
 
 TEST(SceneLifecycle, NeverAwokenComponentGetsNoOnDestroy) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still calls hooks
   TestWorld w;
-  std::vector<std::string> log;
   auto& obj = w.Scene().CreateGameObject("A");
   obj.SetActive(false);
   obj.AddComponent<Recorder>(log, "a");
@@ -82,8 +82,8 @@ TEST(SceneLifecycle, NeverAwokenComponentGetsNoOnDestroy) {
 }
 
 TEST(SceneLifecycle, DisabledComponentStartsWhenEnabled) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still calls hooks
   TestWorld w;
-  std::vector<std::string> log;
   auto& rec = w.Scene().CreateGameObject("A").AddComponent<Recorder>(log, "a");
   rec.SetEnabled(false);
   w.Step(0.01F);
@@ -122,8 +122,8 @@ TEST(SceneLifecycle, DestroyInsideOnDestroyIsFlushedTheSameFrame) {
 }
 
 TEST(SceneLifecycle, ApplicationNotificationsReachActiveComponents) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still calls hooks
   TestWorld w;
-  std::vector<std::string> log;
   w.Scene().CreateGameObject("A").AddComponent<Recorder>(log, "a");
   auto& off = w.Scene().CreateGameObject("B");
   off.AddComponent<Recorder>(log, "b");
