@@ -43,6 +43,14 @@ class Event {
     Add(Entry{MakeKey(obj, method), [obj, method](Args... args) { (obj->*method)(args...); }});
   }
 
+  /// Subscribes a free or static function; identity is the function.
+  void Subscribe(void (*function)(Args...)) {
+    Add(Entry{MakeKey(static_cast<const void*>(nullptr), function), [function](Args... args) { function(args...); }});
+  }
+
+  /// Removes the most recent subscription of function; no effect if absent.
+  void Unsubscribe(void (*function)(Args...)) { RemoveLast(MakeKey(static_cast<const void*>(nullptr), function)); }
+
   /// Subscribes a callable; keep the token to unsubscribe it.
   EventToken Subscribe(Handler handler) {
     Entry entry{};
@@ -136,7 +144,7 @@ class Event {
   };
 
   template <class T, class M>
-  static Key MakeKey(T* obj, M method) {
+  static Key MakeKey(const T* obj, M method) {
     static_assert(sizeof(M) <= sizeof(Key::method), "member pointer too large");
     Key key{};
     key.object = obj;

@@ -99,7 +99,12 @@ RoutineIdentity ParseRoutineIdentity(std::string_view functionSignature, const s
   const std::string_view method = qualified.substr(scope + 2);
   if (selfType != nullptr) {
     // A member coroutine: its object's type must be the scope the function is declared in.
-    const std::string self = Demangle(*selfType);
+    std::string self = Demangle(*selfType);
+    // The demangler and the signature spell anonymous namespaces differently.
+    for (std::size_t at = self.find("(anonymous namespace)"); at != std::string::npos;
+         at = self.find("(anonymous namespace)")) {
+      self.replace(at, 21, "{anonymous}");
+    }
     const std::string_view ownerNoArgs = owner.substr(0, owner.find('<'));
     const std::string_view selfNoArgs = std::string_view(self).substr(0, self.find('<'));
     if (ownerNoArgs != selfNoArgs) return id;
