@@ -19,3 +19,8 @@ if(QUENDRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(QUENDRA_BUILD_FUZZ)
+  # Coverage feedback from every library under test, not just from the fuzz entry points.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

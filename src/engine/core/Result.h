@@ -7,7 +7,7 @@
 
 namespace engine {
 
-/// An error description carried by Result.
+/// What went wrong, as a complete sentence fit for a log line; never holds a secret.
 struct Error {
   std::string message;
 };
@@ -24,10 +24,17 @@ class [[nodiscard]] Result {
   bool Ok() const { return std::holds_alternative<T>(_data); }
   explicit operator bool() const { return Ok(); }
   /// The value; only valid when Ok().
-  T& Value() { return std::get<T>(_data); }
-  const T& Value() const { return std::get<T>(_data); }
-  T* operator->() { return &Value(); }
-  T& operator*() { return Value(); }
+  T& Value() & { return std::get<T>(_data); }
+  /// The value; only valid when Ok().
+  const T& Value() const& { return std::get<T>(_data); }
+  /// The value moved out; only valid when Ok().
+  T&& Value() && { return std::get<T>(std::move(_data)); }
+  /// Member access to the value; only valid when Ok().
+  T* operator->() { return &std::get<T>(_data); }
+  /// Member access to the value; only valid when Ok().
+  const T* operator->() const { return &std::get<T>(_data); }
+  /// The value; only valid when Ok().
+  T& operator*() { return std::get<T>(_data); }
   /// The error message; empty on success.
   const std::string& ErrorMessage() const {
     static const std::string kNone;

@@ -1,0 +1,49 @@
+#pragma once
+// The JSON reader every GM response goes through. It is permissive where the
+// GM service's texts need it and strict about structure:
+//
+//   - Whitespace (space, tab, line feed, vertical tab, form feed, carriage
+//     return) between tokens is skipped.
+//   - A word is a run of characters up to whitespace, a brace, a bracket, a
+//     comma, a double quote or a colon. A word starting with a digit or "-" is
+//     a number: without a "." it becomes a 64-bit integer, with one a double.
+//     Numbers accept a leading "-" or a trailing sign ("5-" is -5), leading
+//     zeros and an exponent ("1e3" is the integer 1000); a number word that
+//     does not parse, or an integer out of range, gives 0 of its type; a
+//     double out of range gives plus or minus infinity, or 0.
+//   - "true", "false" and "null" are the booleans and none; any other word is
+//     none.
+//   - Strings decode \" \\ \/ \b \f \n \r \t and \uXXXX (UTF-16 pairs become
+//     one UTF-8 character, a lone surrogate becomes U+FFFD); any other escaped
+//     character is dropped. Other bytes are taken as they are.
+//   - Objects become JsonMap (a repeated key keeps the later value), arrays
+//     JsonValue::List.
+//   - Malformed structure (a text cut short, a missing colon or comma, a key
+//     that is not a string, a trailing comma, nesting deeper than
+//     MaxNestingDepth) makes the whole result none; a \u escape without four
+//     hexadecimal digits makes it an error.
+//   - One value is read from the start of the text; what follows it is ignored.
+//
+// Any input is safe: nothing is thrown (short of running out of memory) and
+// recursion is bounded by the depth limit.
+
+#include <string_view>
+
+#include "utils/JsonResult.h"
+
+namespace ZelkorUtils {
+
+/// Decodes JSON text into JsonValue trees.
+class Json {
+ public:
+  /// Objects and arrays nested deeper than this make the result none.
+  static constexpr int MaxNestingDepth = 512;
+
+  /// Static class; not constructible.
+  Json() = delete;
+
+  /// The value at the start of the text; none when malformed; an error for a bad \u escape.
+  static JsonResult Deserialize(std::string_view json);
+};
+
+}  // namespace ZelkorUtils

@@ -1,0 +1,389 @@
+#include "utils/detail/JsonReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "utils/Json.h"
+#include "utils/detail/JsonNumberParser.h"
+
+namespace ZelkorUtils::detail {
+
+namespace {
+
+enum CharClass : std::uint8_t { kWordChar = 0, kWhitespace = 1, kDelimiter = 2 };
+
+// Whitespace separates tokens; both it and the structural characters end a word.
+constexpr std::array<std::uint8_t, 256> MakeCharClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+    classes[static_cast<unsigned char>(c)] = kWhitespace;
+  }
+  for (const char c : {'{', '}', '[', ']', ',', '"', ':'}) {
+    classes[static_cast<unsigned char>(c)] = kDelimiter;
+  }
+  return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kCharClasses = MakeCharClasses();
+
+std::uint8_t ClassOf(char c) noexcept { return kCharClasses[static_cast<unsigned char>(c)]; }
+
+int HexValue(char c) noexcept {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+// Writes the code point as UTF-8; returns the position after it.
+char* WriteUtf8(char* write, std::uint32_t codePoint) noexcept {
+  if (codePoint < 0x80U) {
+    *write++ = static_cast<char>(codePoint);
+  } else if (codePoint < 0x800U) {
+    *write++ = static_cast<char>(0xC0U | (codePoint >> 6U));
+    *write++ = static_cast<char>(0x80U | (codePoint & 0x3FU));
+  } else if (codePoint < 0x10000U) {
+    *write++ = static_cast<char>(0xE0U | (codePoint >> 12U));
+    *write++ = static_cast<char>(0x80U | ((codePoint >> 6U) & 0x3FU));
+    *write++ = static_cast<char>(0x80U | (codePoint & 0x3FU));
+  } else {
+    *write++ = static_cast<char>(0xF0U | (codePoint >> 18U));
+    *write++ = static_cast<char>(0x80U | ((codePoint >> 12U) & 0x3FU));
+    *write++ = static_cast<char>(0x80U | ((codePoint >> 6U) & 0x3FU));
+    *write++ = static_cast<char>(0x80U | (codePoint & 0x3FU));
+  }
+  return write;
+}
+
+// Eight bytes at a time: a word has a byte equal to b when this is non-zero.
+constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t MatchByte(std::uint64_t word, unsigned char b) noexcept {
+  const std::uint64_t x = word ^ (kLowBits * b);
+  return (x - kLowBits) & ~x & kHighBits;
+}
+
+std::uint64_t LoadWord(const char* p) noexcept {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The first '"' or '\\' in [p, end), or end. String bodies are long runs of
+// plain bytes, so skipping eight at a time pays.
+const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
+  while (end - p >= 8) {
+    const std::uint64_t word = LoadWord(p);
+    if ((MatchByte(word, '"') | MatchByte(word, '\\')) != 0) {
+      break;
+    }
+    p += 8;
+  }
+  while (p != end && *p != '"' && *p != '\\') {
+    ++p;
+  }
+  return p;
+}
+
+// The first '\\' in [p, end), or end.
+const char* FindBackslash(const char* p, const char* end) noexcept {
+  while (end - p >= 8) {
+    if (MatchByte(LoadWord(p), '\\') != 0) {
+      break;
+    }
+    p += 8;
+  }
+  while (p != end && *p != '\\') {
+    ++p;
+  }
+  return p;
+}
+
+constexpr std::uint32_t kReplacementCharacter = 0xFFFDU;
+
+bool IsHighSurrogate(unsigned unit) noexcept { return unit >= 0xD800U && unit <= 0xDBFFU; }
+bool IsLowSurrogate(unsigned unit) noexcept { return unit >= 0xDC00U && unit <= 0xDFFFU; }
+
+}  // namespace
+
+JsonReader::JsonReader(std::string_view text) noexcept
+    : _begin(text.data()), _cursor(text.data()), _end(text.data() + text.size()) {}
+
+JsonResult JsonReader::Read() {
+  JsonValue value;
+  switch (ReadValue(value, 0)) {
+    case Status::Ok:
+      return JsonResult(std::move(value));
+    case Status::Malformed:
+      return JsonResult(JsonValue{});
+    case Status::BadEscape:
+      break;
+  }
+  return JsonResult::Failure("Invalid \\u escape at offset " + std::to_string(_errorOffset) +
+                             ": four hexadecimal digits expected");
+}
+
+void JsonReader::SkipWhitespace() noexcept {
+  while (_cursor != _end && ClassOf(*_cursor) == kWhitespace) {
+    ++_cursor;
+  }
+}
+
+JsonReader::Status JsonReader::ReadValue(JsonValue& out, int depth) {
+  SkipWhitespace();
+  if (_cursor == _end) {
+    return Status::Malformed;
+  }
+  switch (*_cursor) {
+    case '{':
+      return ReadObject(out, depth + 1);
+    case '[':
+      return ReadArray(out, depth + 1);
+    case '"': {
+      std::string text;
+      const Status status = ReadString(text);
+      out = JsonValue(std::move(text));
+      return status;
+    }
+    case '}':
+    case ']':
+    case ',':
+    case ':':
+      return Status::Malformed;
+    default:
+      ReadWord(out);
+      return Status::Ok;
+  }
+}
+
+JsonReader::Status JsonReader::ReadObject(JsonValue& out, int depth) {
+  if (depth > Json::MaxNestingDepth) {
+    return Status::Malformed;
+  }
+  ++_cursor;  // '{'
+  JsonMap map;
+  SkipWhitespace();
+  if (_cursor != _end && *_cursor == '}') {
+    ++_cursor;
+    out = JsonValue(std::move(map));
+    return Status::Ok;
+  }
+  while (true) {
+    SkipWhitespace();
+    if (_cursor == _end || *_cursor != '"') {
+      return Status::Malformed;
+    }
+    std::string key;
+    if (const Status status = ReadString(key); status != Status::Ok) {
+      return status;
+    }
+    SkipWhitespace();
+    if (_cursor == _end || *_cursor != ':') {
+      return Status::Malformed;
+    }
+    ++_cursor;
+    // ReadValue overwrites the slot, so a repeated key keeps the later value (at the first key's place).
+    if (const Status status = ReadValue(map.GetOrAdd(std::move(key)), depth); status != Status::Ok) {
+      return status;
+    }
+    SkipWhitespace();
+    if (_cursor == _end) {
+      return Status::Malformed;
+    }
+    if (*_cursor == ',') {
+      ++_cursor;
+      continue;
+    }
+    if (*_cursor == '}') {
+      ++_cursor;
+      out = JsonValue(std::move(map));
+      return Status::Ok;
+    }
+    return Status::Malformed;
+  }
+}
+
+JsonReader::Status JsonReader::ReadArray(JsonValue& out, int depth) {
+  if (depth > Json::MaxNestingDepth) {
+    return Status::Malformed;
+  }
+  ++_cursor;  // '['
+  JsonValue::List list;
+  SkipWhitespace();
+  if (_cursor != _end && *_cursor == ']') {
+    ++_cursor;
+    out = JsonValue(std::move(list));
+    return Status::Ok;
+  }
+  while (true) {
+    if (const Status status = ReadValue(list.emplace_back(), depth); status != Status::Ok) {
+      return status;
+    }
+    SkipWhitespace();
+    if (_cursor == _end) {
+      return Status::Malformed;
+    }
+    if (*_cursor == ',') {
+      ++_cursor;
+      continue;
+    }
+    if (*_cursor == ']') {
+      ++_cursor;
+      out = JsonValue(std::move(list));
+      return Status::Ok;
+    }
+    return Status::Malformed;
+  }
+}
+
+JsonReader::Status JsonReader::ReadString(std::string& out) {
+  ++_cursor;  // opening '"'
+  const char* const start = _cursor;
+  const char* firstEscape = FindQuoteOrBackslash(start, _end);
+  if (firstEscape != _end && *firstEscape == '"') {
+    out.assign(start, firstEscape);
+    _cursor = firstEscape + 1;
+    return Status::Ok;
+  }
+  // Escapes never make the text longer, so the span up to the closing quote
+  // sizes the buffer once. Without a closing quote the decode below runs to
+  // the end of the text and reports whatever it meets first.
+  const char* closing = firstEscape;
+  while (closing != _end && *closing != '"') {
+    if (_end - closing < 2) {
+      closing = _end;
+      break;
+    }
+    closing = FindQuoteOrBackslash(closing + 2, _end);
+  }
+  out.resize(static_cast<std::size_t>(closing - start));
+  char* write = out.data();
+  write = std::copy(start, firstEscape, write);
+  _cursor = firstEscape;
+  while (_cursor != closing) {
+    const char* escape = FindBackslash(_cursor, closing);
+    write = std::copy(_cursor, escape, write);
+    _cursor = escape;
+    if (_cursor == closing) {
+      break;
+    }
+    if (const Status status = ReadEscape(write); status != Status::Ok) {
+      out.resize(static_cast<std::size_t>(write - out.data()));
+      return status;
+    }
+  }
+  out.resize(static_cast<std::size_t>(write - out.data()));
+  if (closing == _end) {
+    return Status::Malformed;
+  }
+  _cursor = closing + 1;
+  return Status::Ok;
+}
+
+JsonReader::Status JsonReader::ReadEscape(char*& write) {
+  ++_cursor;  // '\'
+  if (_cursor == _end) {
+    return Status::Malformed;
+  }
+  const char escaped = *_cursor++;
+  switch (escaped) {
+    case '"': *write++ = '"'; return Status::Ok;
+    case '\\': *write++ = '\\'; return Status::Ok;
+    case '/': *write++ = '/'; return Status::Ok;
+    case 'b': *write++ = '\b'; return Status::Ok;
+    case 'f': *write++ = '\f'; return Status::Ok;
+    case 'n': *write++ = '\n'; return Status::Ok;
+    case 'r': *write++ = '\r'; return Status::Ok;
+    case 't': *write++ = '\t'; return Status::Ok;
+    case 'u': break;
+    default:
+      // Any other escaped character is dropped; for a multi-byte UTF-8
+      // character that means all of its bytes, so no stray bytes are left.
+      if ((static_cast<unsigned char>(escaped) & 0xC0U) == 0xC0U) {
+        for (int i = 0; i < 3 && _cursor != _end && (static_cast<unsigned char>(*_cursor) & 0xC0U) == 0x80U; ++i) {
+          ++_cursor;
+        }
+      }
+      return Status::Ok;
+  }
+
+  unsigned unit = 0;
+  if (!ReadHex4(unit)) {
+    return Status::BadEscape;
+  }
+  if (IsHighSurrogate(unit)) {
+    // Join a following low surrogate escape into one character.
+    if (_end - _cursor >= 2 && _cursor[0] == '\\' && _cursor[1] == 'u') {
+      const char* pairStart = _cursor;
+      _cursor += 2;
+      unsigned low = 0;
+      if (!ReadHex4(low)) {
+        return Status::BadEscape;
+      }
+      if (IsLowSurrogate(low)) {
+        write = WriteUtf8(write, 0x10000U + ((unit - 0xD800U) << 10U) + (low - 0xDC00U));
+        return Status::Ok;
+      }
+      // Not a pair: the lone high surrogate is replaced, the next escape is read on its own.
+      _cursor = pairStart;
+    }
+    write = WriteUtf8(write, kReplacementCharacter);
+    return Status::Ok;
+  }
+  write = WriteUtf8(write, IsLowSurrogate(unit) ? kReplacementCharacter : unit);
+  return Status::Ok;
+}
+
+bool JsonReader::ReadHex4(unsigned& codeUnit) noexcept {
+  if (_end - _cursor < 4) {
+    _errorOffset = static_cast<std::size_t>(_cursor - _begin);
+    return false;
+  }
+  unsigned value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = HexValue(_cursor[i]);
+    if (digit < 0) {
+      _errorOffset = static_cast<std::size_t>(_cursor - _begin);
+      return false;
+    }
+    value = (value << 4U) | static_cast<unsigned>(digit);
+  }
+  _cursor += 4;
+  codeUnit = value;
+  return true;
+}
+
+void JsonReader::ReadWord(JsonValue& out) noexcept {
+  const char* start = _cursor;
+  while (_cursor != _end && ClassOf(*_cursor) == kWordChar) {
+    ++_cursor;
+  }
+  const std::string_view word(start, static_cast<std::size_t>(_cursor - start));
+  const char first = word.front();
+  if (first == '-' || (first >= '0' && first <= '9')) {
+    if (word.find('.') == std::string_view::npos) {
+      out = JsonValue(JsonNumberParser::ParseInteger(word));
+    } else {
+      out = JsonValue(JsonNumberParser::ParseDouble(word));
+    }
+  } else if (word == "true") {
+    out = JsonValue(true);
+  } else if (word == "false") {
+    out = JsonValue(false);
+  } else {
+    // "null" and every unknown word.
+    out = JsonValue{};
+  }
+}
+
+}  // namespace ZelkorUtils::detail

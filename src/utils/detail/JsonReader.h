@@ -1,0 +1,40 @@
+#pragma once
+// The recursive-descent reader behind Json::Deserialize (rules in Json.h).
+// One reader decodes one text; it keeps a cursor into the caller's text.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "utils/JsonResult.h"
+
+namespace ZelkorUtils::detail {
+
+/// Reads one JSON value from the start of a text.
+class JsonReader {
+ public:
+  /// A reader over the text; the text must outlive the reader.
+  explicit JsonReader(std::string_view text) noexcept;
+
+  /// Decodes the value at the start of the text.
+  JsonResult Read();
+
+ private:
+  enum class Status { Ok, Malformed, BadEscape };
+
+  Status ReadValue(JsonValue& out, int depth);
+  Status ReadObject(JsonValue& out, int depth);
+  Status ReadArray(JsonValue& out, int depth);
+  Status ReadString(std::string& out);
+  Status ReadEscape(char*& write);
+  bool ReadHex4(unsigned& codeUnit) noexcept;
+  void ReadWord(JsonValue& out) noexcept;
+  void SkipWhitespace() noexcept;
+
+  const char* _begin;
+  const char* _cursor;
+  const char* _end;
+  std::size_t _errorOffset = 0;
+};
+
+}  // namespace ZelkorUtils::detail
