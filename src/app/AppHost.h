@@ -1,0 +1,47 @@
+#pragma once
+// Owns what the running game needs around the engine: settings, the save
+// folder and its stores, the log file, the world and the frame loop.
+
+#include <memory>
+#include <optional>
+
+#include "AppOptions.h"
+#include "engine/core/Result.h"
+#include "engine/core/World.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/ObscuredStore.h"
+#include "engine/io/SaveDirectory.h"
+#include "engine/io/Settings.h"
+
+namespace quendra::app {
+
+class AppHost {
+ public:
+  explicit AppHost(AppOptions options);
+  ~AppHost();
+  AppHost(const AppHost&) = delete;
+  AppHost& operator=(const AppHost&) = delete;
+
+  /// Loads settings, opens the save folder, the stores and the log file; an error names what was wrong.
+  engine::Result<void> Initialize();
+  /// Runs frames until the game quits or the frame limit is reached; returns the exit code.
+  int Run();
+
+  /// The settings in force.
+  const engine::Settings& GetSettings() const { return *_settings; }
+  /// The world.
+  engine::World& GetWorld() { return *_world; }
+
+ private:
+  engine::Result<void> LoadSettings();
+  engine::Result<void> OpenStores();
+
+  AppOptions _options;
+  std::optional<engine::Settings> _settings;
+  std::optional<engine::SaveDirectory> _saveDirectory;
+  std::optional<engine::KeyValueStore> _store;
+  std::optional<engine::ObscuredStore> _obscured;
+  std::unique_ptr<engine::World> _world;
+};
+
+}  // namespace quendra::app

@@ -1,0 +1,42 @@
+#pragma once
+// Command-line options of the quendra executable.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quendra::app {
+
+struct AppOptions {
+  /// Run the loop without a window (CI, servers).
+  bool headless = false;
+  /// Stop after this many frames.
+  std::optional<long> frames;
+  /// Write a PNG of the frame shown after `frames` frames (default 30) and exit.
+  std::optional<std::filesystem::path> screenshot;
+  /// Play only this level (the designers' tool), replayed after each end.
+  std::optional<std::string> level;
+  /// Settings file (TOML); default: $QUENDRA_SETTINGS or the user's config folder.
+  std::optional<std::filesystem::path> settings;
+  /// Seed of the world's random source.
+  std::optional<unsigned long long> seed;
+  /// Window size in pixels.
+  int width = 450;
+  int height = 975;
+  /// Start fullscreen.
+  bool fullscreen = false;
+};
+
+/// The outcome of parsing: options to run with, or an exit code (help shown, or an error reported).
+struct ParseResult {
+  std::optional<AppOptions> options;
+  int exitCode = 0;
+};
+
+/// Parses argv; prints --help or a clear error (naming the flag) and returns an exit code instead of options.
+ParseResult ParseOptions(int argc, char** argv);
+
+/// The --help text.
+std::string HelpText();
+
+}  // namespace quendra::app
