@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PhysicsTestContext.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/MeshCollider.h"
+
+namespace {
+
+using quendra::test::PhysicsTestContext;
+constexpr glm::vec3 kDown(0.0F, -1.0F, 0.0F);
+
+void ExpectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST(PhysicsQueries, LayerNamesAndMasks) {
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Ignore Raycast"), 2);
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Platform"), engine::layer::Platform);
+  EXPECT_EQ(engine::LayerMask::NameToLayer("NoSuchLayer"), -1);
+  EXPECT_EQ(engine::LayerMask::LayerToName(8), "Platform");
+  EXPECT_EQ(engine::LayerMask::GetMask("Default", "Platform").Value(), (1U << 0U) | (1U << 8U));
+  EXPECT_FALSE(engine::LayerMask(engine::LayerMask::DefaultRaycastLayers).Contains(engine::layer::IgnoreRaycast));
+}
+
+TEST(PhysicsQueries, RaycastHitsOnlyLayersInTheMask) {
+  PhysicsTestContext ctx;
+  auto& platform = ctx.CreateBox("platform", {0, 0, 0}, {4, 1, 4}, engine::layer::Platform);  // top at y 0.5
+  auto& crate = ctx.CreateBox("crate", {0, 3, 0}, {1, 1, 1});                                 // top at y 3.5
+  struct Case {
+    const char* name;
+    engine::LayerMask mask;
+    const engine::GameObject* expected;
+    float distance;
+  };
+  const Case cases[] = {
+      {"Platform only", engine::LayerMask::GetMask("Platform"), &platform, 9.5F},
+      {"every layer", engine::LayerMask::Everything, &crate, 6.5F},
+      {"Default only", engine::LayerMask::GetMask("Default"), &crate, 6.5F},
+      {"Water only", engine::LayerMask::GetMask("Water"), nullptr, 0.0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hit = ctx.Physics().Raycast({0, 10, 0}, kDown, 100.0F, c.mask);
+    ASSERT_EQ(hit.has_value(), c.expected != nullptr);
+    if (!hit) continue;
+    EXPECT_EQ(hit->gameObject, c.expected);
+    EXPECT_EQ(hit->collider, c.expected->GetComponent<engine::Collider>());
+    EXPECT_EQ(hit->rigidbody, nullptr);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3F);
+    ExpectVecNear(hit->point, {0, 10 - c.distance, 0}, 1e-3F);
+    ExpectVecNear(hit->normal, {0, 1, 0}, 1e-4F);
+  }
+  EXPECT_FALSE(ctx.Physics().Raycast({0, 10, 0}, kDown, 9.0F, engine::LayerMask::GetMask("Platform")))
+      << "the platform lies beyond the ray's length";
+}
+
+TEST(PhysicsQueries, ShapesAreWhereTheirBoundsSay) {
+  struct Case {
+    const char* name;
+    glm::vec3 scale;
+    glm::quat rotation;
+    glm::vec3 expectedExtents;
+  };
+  const Case cases[] = {
+      {"box 2 × 1 × 4 turned 90° about y", {1, 1, 1}, engine::math::Euler(0, 90, 0), {2, 0.5F, 1}},
+      {"sphere r 0.5 on an object scaled 2 × 1 × 1", {2, 1, 1}, {1, 0, 0, 0}, {1, 1, 1}},
+      {"capsule r 0.5 h 3 along x", {1, 1, 1}, {1, 0, 0, 0}, {1.5F, 0.5F, 0.5F}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    PhysicsTestContext ctx;
+    auto& obj = ctx.Scene().CreateGameObject("shape");
+    obj.GetTransform().SetPosition({1, 2, 3});
+    obj.GetTransform().SetRotation(c.rotation);
+    obj.GetTransform().SetLocalScale(c.scale);
+    engine::Collider* collider = nullptr;
+    if (i == 0) collider = &obj.AddComponent<engine::BoxCollider>(glm::vec3(2, 1, 4));
+    if (i == 1) collider = &obj.AddComponent<engine::SphereCollider>(0.5F);
+    if (i == 2) collider = &obj.AddComponent<engine::CapsuleCollider>(0.5F, 3.0F, 0);
+    const engine::Bounds bounds = collider->GetBounds();
+    ExpectVecNear(bounds.center, {1, 2, 3}, 1e-5F);
+    ExpectVecNear(bounds.extents, c.expectedExtents, 1e-5F);
+    // Rays along each axis meet the shape on its bounds (every shape here touches its box at the face centres).
+    for (int axis = 0; axis < 3; ++axis) {
+      glm::vec3 direction(0.0F);
+      direction[axis] = -1.0F;
+      const auto hit = ctx.Physics().Raycast(bounds.center - direction * 10.0F, direction);
+      ASSERT_TRUE(hit) << "axis " << axis;
+      EXPECT_NEAR(hit->point[axis], bounds.Max()[axis], 2e-3F) << "axis " << axis;
+    }
+  }
+}
+
+TEST(PhysicsQueries, QueriesIgnoreTriggersUnlessAsked) {
+  PhysicsTestContext ctx;
+  ctx.CreateFloor();
+  auto& zone = ctx.CreateTriggerBox("zone", {0, 3, 0}, {2, 2, 2});
+  EXPECT_EQ(ctx.Physics().Raycast({0, 10, 0}, kDown)->gameObject->Name(), "Floor");
+  EXPECT_EQ(
+      ctx.Physics()
+          .Raycast({0, 10, 0}, kDown, 100.0F, engine::LayerMask::Everything, engine::QueryTriggerInteraction::Collide)
+          ->gameObject,
+      &zone);
+  EXPECT_TRUE(ctx.Physics().OverlapSphere({0, 3, 0}, 0.5F).empty());
+  EXPECT_EQ(ctx.Physics()
+                .OverlapSphere({0, 3, 0}, 0.5F, engine::LayerMask::Everything, engine::QueryTriggerInteraction::Collide)
+                .size(),
+            1U);
+}
+
+TEST(PhysicsQueries, RaycastAllReportsEachColliderOnceNearestFirst) {
+  PhysicsTestContext ctx;
+  ctx.CreateFloor();
+  ctx.CreateBox("low", {0, 2, 0}, {1, 1, 1});
+  ctx.CreateBox("high", {0, 5, 0}, {1, 1, 1});
+  const auto hits = ctx.Physics().RaycastAll({0, 10, 0}, kDown);
+  ASSERT_EQ(hits.size(), 3U);
+  EXPECT_EQ(hits[0].gameObject->Name(), "high");
+  EXPECT_EQ(hits[1].gameObject->Name(), "low");
+  EXPECT_EQ(hits[2].gameObject->Name(), "Floor");
+  EXPECT_NEAR(hits[0].distance, 4.5F, 1e-3F);
+  EXPECT_NEAR(hits[2].distance, 10.0F, 1e-3F);
+}
+
+TEST(PhysicsQueries, SphereAndBoxCastDistancesAgainstAFloor) {
+  PhysicsTestContext ctx;
+  ctx.CreateFloor(0.0F, engine::layer::Platform);
+  const engine::LayerMask platform = engine::LayerMask::GetMask("Platform");
+  struct Case {
+    const char* name;
+    std::optional<engine::RaycastHit> hit;
+    float distance;
+  };
+  const Case cases[] = {
+      {"sphere r 0.5 from y 5", ctx.Physics().SphereCast({0, 5, 0}, 0.5F, kDown, 100.0F, platform), 4.5F},
+      {"sphere r 0 is a ray", ctx.Physics().SphereCast({0, 5, 0}, 0.0F, kDown, 100.0F, platform), 5.0F},
+      {"box 2 × 1 × 2 from y 5", ctx.Physics().BoxCast({0, 5, 0}, {1, 0.5F, 1}, kDown, {}, 100.0F, platform), 4.5F},
+      {"unit box turned 45° about z",
+       ctx.Physics().BoxCast({0, 5, 0}, {0.5F, 0.5F, 0.5F}, kDown, engine::math::Euler(0, 0, 45), 100.0F, platform),
+       5.0F - std::sqrt(0.5F)},
+      {"long box turned about y from y 20",
+       ctx.Physics().BoxCast({3, 20, 3}, {4, 1, 0.5F}, kDown, engine::math::Euler(0, 30, 0), 500.0F, platform), 19.0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.hit.has_value());
+    EXPECT_NEAR(c.hit->distance, c.distance, 5e-3F);
+    EXPECT_NEAR(c.hit->point.y, 0.0F, 5e-3F);
+    ExpectVecNear(c.hit->normal, {0, 1, 0}, 1e-3F);
+    EXPECT_EQ(c.hit->gameObject->Name(), "Floor");
+  }
+  EXPECT_FALSE(ctx.Physics().SphereCast({0, 5, 0}, 0.5F, kDown, 4.0F, platform)) << "too short";
+  EXPECT_FALSE(ctx.Physics().SphereCast({0, 5, 0}, 0.5F, kDown, 100.0F, engine::LayerMask::GetMask("Water")));
+}
+
+TEST(PhysicsQueries, CastsDoNotSeeCollidersTheyStartIn) {
+  PhysicsTestContext ctx;
+  ctx.CreateFloor();
+  ctx.CreateBox("around", {0, 5, 0}, {4, 4, 4});
+  const auto sphere = ctx.Physics().SphereCast({0, 5, 0}, 0.5F, kDown);
+  ASSERT_TRUE(sphere);
+  EXPECT_EQ(sphere->gameObject->Name(), "Floor");
+  EXPECT_NEAR(sphere->distance, 4.5F, 5e-3F);
+  const auto box = ctx.Physics().BoxCast({0, 5, 0}, {0.5F, 0.5F, 0.5F}, kDown);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->gameObject->Name(), "Floor");
+}
+
+TEST(PhysicsQueries, HitsOnABodyNameTheColliderAndTheBody) {
+  PhysicsTestContext ctx;
+  auto& body = ctx.Scene().CreateGameObject("body");
+  body.GetTransform().SetPosition({0, 5, 0});
+  auto& rb = body.AddComponent<engine::Rigidbody>();
+  rb.SetUseGravity(false);
+  body.AddComponent<engine::BoxCollider>(glm::vec3(1.0F));
+  auto& arm = ctx.Scene().CreateGameObject("arm", &body.GetTransform());
+  arm.GetTransform().SetLocalPosition({3, 0, 0});
+  auto& armCollider = arm.AddComponent<engine::SphereCollider>(0.5F);
+
+  const auto hit = ctx.Physics().Raycast({3, 10, 0}, kDown);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &armCollider);
+  EXPECT_EQ(hit->gameObject, &arm);
+  EXPECT_EQ(hit->rigidbody, &rb);
+  EXPECT_NEAR(hit->distance, 4.5F, 1e-3F);
+  const auto center = ctx.Physics().Raycast({0, 10, 0}, kDown);
+  ASSERT_TRUE(center);
+  EXPECT_EQ(center->gameObject, &body);
+}
+
+TEST(PhysicsQueries, OverlapSphereFindsCollidersInReach) {
+  PhysicsTestContext ctx;
+  auto& near = ctx.CreateBox("near", {1.5F, 0, 0}, {1, 1, 1});
+  ctx.CreateBox("far", {5, 0, 0}, {1, 1, 1});
+  auto& other = ctx.CreateBox("otherLayer", {-1.5F, 0, 0}, {1, 1, 1}, 9);
+  const auto all = ctx.Physics().OverlapSphere({0, 0, 0}, 1.2F);
+  ASSERT_EQ(all.size(), 2U);
+  EXPECT_EQ(all[0], near.GetComponent<engine::Collider>());
+  EXPECT_EQ(all[1], other.GetComponent<engine::Collider>());
+  const auto masked = ctx.Physics().OverlapSphere({0, 0, 0}, 1.2F, engine::LayerMask::GetMask("Default"));
+  ASSERT_EQ(masked.size(), 1U);
+  EXPECT_EQ(masked[0], near.GetComponent<engine::Collider>());
+}
+
+// A strip of quads along +z, 4 wide, rising 0.1 per unit of z: the shape a generated track has.
+void FillQuadStrip(std::vector<glm::vec3>& positions, std::vector<std::uint32_t>& indices, int segments) {
+  for (int i = 0; i <= segments; ++i) {
+    const float z = 2.0F * static_cast<float>(i);
+    positions.emplace_back(-2.0F, 0.1F * z, z);
+    positions.emplace_back(2.0F, 0.1F * z, z);
+  }
+  for (int i = 0; i < segments; ++i) {
+    const auto l0 = static_cast<std::uint32_t>(2 * i);
+    indices.insert(indices.end(), {l0, l0 + 2, l0 + 1, l0 + 1, l0 + 2, l0 + 3});
+  }
+}
+
+TEST(PhysicsQueries, RayHitsAMeshColliderOnAGeneratedQuadStrip) {
+  struct Case {
+    const char* name;
+    glm::vec3 position;
+    glm::vec3 scale;
+    glm::vec3 rayOrigin;
+    float expectedY;
+  };
+  const Case cases[] = {
+      {"as generated", {0, 0, 0}, {1, 1, 1}, {0.5F, 10, 7}, 0.7F},
+      {"moved and widened", {0, 2, 0}, {2, 1, 1}, {3.0F, 10, 7}, 2.7F},
+  };
+  std::vector<glm::vec3> positions;
+  std::vector<std::uint32_t> indices;
+  FillQuadStrip(positions, indices, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsTestContext ctx;
+    auto& track = ctx.Scene().CreateGameObject("track");
+    track.SetLayer(engine::layer::Platform);
+    track.GetTransform().SetPosition(c.position);
+    track.GetTransform().SetLocalScale(c.scale);
+    auto& mesh = track.AddComponent<engine::MeshCollider>();
+    ASSERT_TRUE(mesh.SetMesh(positions, indices).Ok());
+    EXPECT_EQ(mesh.TriangleCount(), 20U);
+
+    const auto hit = ctx.Physics().Raycast(c.rayOrigin, kDown, 100.0F, engine::LayerMask::GetMask("Platform"));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &mesh);
+    EXPECT_NEAR(hit->point.y, c.expectedY, 1e-3F);
+    ExpectVecNear(hit->normal, glm::normalize(glm::vec3(0, 1, -0.1F)), 1e-3F);
+    EXPECT_FALSE(ctx.Physics().Raycast({c.rayOrigin.x, 10, -1}, kDown)) << "before the strip starts";
+    ctx.SimulateSingleStep();
+  }
+}
+
+TEST(PhysicsQueries, NewCollidersAreSeenAtOnceMovedOnesAfterSync) {
+  PhysicsTestContext ctx;
+  auto& box = ctx.CreateBox("box", {0, 0, 0}, {1, 1, 1});
+  EXPECT_TRUE(ctx.Physics().Raycast({0, 10, 0}, kDown)) << "added colliders are queryable before any step";
+
+  box.GetTransform().SetPosition({5, 0, 0});
+  EXPECT_TRUE(ctx.Physics().Raycast({0, 10, 0}, kDown)) << "until the next step queries see the last simulated pose";
+  ctx.Physics().SyncTransforms();
+  EXPECT_FALSE(ctx.Physics().Raycast({0, 10, 0}, kDown));
+  EXPECT_TRUE(ctx.Physics().Raycast({5, 10, 0}, kDown));
+
+  ctx.Physics().SetAutoSyncTransforms(true);
+  box.GetTransform().SetPosition({-5, 0, 0});
+  EXPECT_TRUE(ctx.Physics().Raycast({-5, 10, 0}, kDown));
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PhysicsTestContext.h"
+#include "engine/physics/LayerMask.h"
+
+namespace {
+
+using quendra::test::PhysicsTestContext;
+using quendra::test::TriggerRecorder;
+using Log = std::vector<std::string>;
+
+TEST(PhysicsTriggers, FallingBallEntersAndLeavesOnceAtTheStepItOverlaps) {
+  Log log;  // outlives the context, whose teardown still runs hooks
+  PhysicsTestContext ctx;
+  auto& zone = ctx.CreateTriggerBox("zone", {0, 5, 0}, {4, 2, 4});  // spans y 4…6
+  zone.AddComponent<TriggerRecorder>(log, "zone");
+  auto& ball = ctx.CreateBall("ball", {0, 10, 0}, 0.5F);
+  ball.AddComponent<TriggerRecorder>(log, "ball");
+
+  float enterY = 0, beforeEnterY = 0, exitY = 0, beforeExitY = 0;
+  for (int i = 0; i < 300 && ball.GetTransform().Position().y > 1.0F; ++i) {
+    const float before = ball.GetTransform().Position().y;
+    const std::size_t seen = log.size();
+    ctx.SimulateSingleStep();
+    const float after = ball.GetTransform().Position().y;
+    if (seen == 0 && log.size() == 2) std::tie(beforeEnterY, enterY) = std::pair(before, after);
+    if (seen == 2 && log.size() == 4) std::tie(beforeExitY, exitY) = std::pair(before, after);
+  }
+  EXPECT_EQ(log, (Log{"zone.enter(ball)", "ball.enter(zone)", "zone.exit(ball)", "ball.exit(zone)"}));
+  // Events come from the poses at the end of the step: no step of delay.
+  EXPECT_LT(enterY - 0.5F, 6.0F);
+  EXPECT_GE(beforeEnterY - 0.5F, 6.0F);
+  EXPECT_LT(exitY + 0.5F, 4.0F);
+  EXPECT_GE(beforeExitY + 0.5F, 4.0F);
+  EXPECT_EQ(ctx.Physics().GetStats().triggerPairs, 0);
+}
+
+enum class Body { None, Kinematic, Dynamic };
+
+struct PairCase {
+  const char* name;
+  Body triggerBody;
+  Body otherBody;
+  bool otherIsTrigger;
+  bool reports;
+};
+
+// Trigger pairs follow the usual engine rule: one side must have a Rigidbody.
+TEST(PhysicsTriggers, PairsReportOnlyWithARigidbodyOnOneSide) {
+  const PairCase cases[] = {
+      {"static trigger, static collider", Body::None, Body::None, false, false},
+      {"static trigger, kinematic collider", Body::None, Body::Kinematic, false, true},
+      {"static trigger, dynamic collider", Body::None, Body::Dynamic, false, true},
+      {"kinematic trigger, static collider", Body::Kinematic, Body::None, false, true},
+      {"static trigger, static trigger", Body::None, Body::None, true, false},
+      {"static trigger, kinematic trigger", Body::None, Body::Kinematic, true, true},
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    PhysicsTestContext ctx;
+    ctx.Physics().SetGravity(glm::vec3(0.0F));
+    auto make = [&](const std::string& name, Body body, bool trigger, glm::vec3 at) -> engine::GameObject& {
+      auto& obj = ctx.CreateBox(name, at, {2, 2, 2});
+      obj.GetComponent<engine::BoxCollider>()->SetIsTrigger(trigger);
+      if (body != Body::None) obj.AddComponent<engine::Rigidbody>().SetIsKinematic(body == Body::Kinematic);
+      obj.AddComponent<TriggerRecorder>(log, name);
+      return obj;
+    };
+    make("a", c.triggerBody, true, {0, 0, 0});
+    auto& b = make("b", c.otherBody, c.otherIsTrigger, {10, 0, 0});
+    ctx.SimulateSingleStep();
+    b.GetTransform().SetPosition({0.5F, 0, 0});
+    ctx.SimulateSingleStep();
+    ctx.SimulateSingleStep();
+    EXPECT_EQ(log, c.reports ? (Log{"a.enter(b)", "b.enter(a)"}) : Log{});
+  }
+}
+
+TEST(PhysicsTriggers, KinematicBodyMovedByTransformEntersOnceAndLeaves) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.CreateTriggerBox("zone", {0, 0, 0}, {2, 2, 2}).AddComponent<TriggerRecorder>(log, "zone");
+  auto& ball = ctx.CreateBall("ball", {-5, 0, 0}, 0.5F, true);
+  ctx.SimulateSingleStep();
+  EXPECT_TRUE(log.empty());
+
+  ball.GetTransform().SetPosition({0, 0, 0});
+  ctx.Simulate(5);  // staying inside does not repeat the enter
+  EXPECT_EQ(log, (Log{"zone.enter(ball)"}));
+  EXPECT_EQ(ctx.Physics().GetStats().triggerPairs, 1);
+
+  ball.GetTransform().SetPosition({5, 0, 0});
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.exit(ball)"}));
+}
+
+enum class Removal { Destroy, Deactivate, DisableCollider };
+
+struct RemovalCase {
+  const char* name;
+  Removal removal;
+  bool removeBall;  // else the trigger
+  Log expected;
+};
+
+// A collider that stops existing inside a trigger ends the overlap at once; only objects that stay active
+// and alive hear the exit.
+TEST(PhysicsTriggers, RemovalInsideTriggerDeliversExitToTheSurvivingSide) {
+  const RemovalCase cases[] = {
+      {"destroy the ball", Removal::Destroy, true, {"zone.exit(ball)"}},
+      {"destroy the trigger", Removal::Destroy, false, {"ball.exit(zone)"}},
+      {"deactivate the ball", Removal::Deactivate, true, {"zone.exit(ball)"}},
+      {"deactivate the trigger", Removal::Deactivate, false, {"ball.exit(zone)"}},
+      {"disable the ball's collider", Removal::DisableCollider, true, {"zone.exit(ball)", "ball.exit(zone)"}},
+      {"disable the trigger's collider", Removal::DisableCollider, false, {"zone.exit(ball)", "ball.exit(zone)"}},
+  };
+  for (const RemovalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    PhysicsTestContext ctx;
+    auto& zone = ctx.CreateTriggerBox("zone", {0, 0, 0}, {2, 2, 2});
+    zone.AddComponent<TriggerRecorder>(log, "zone");
+    auto& ball = ctx.CreateBall("ball", {0, 0, 0}, 0.5F, true);
+    ball.AddComponent<TriggerRecorder>(log, "ball");
+    ctx.SimulateSingleStep();
+    ASSERT_EQ(log.size(), 2U);
+    log.clear();
+
+    engine::GameObject& target = c.removeBall ? ball : zone;
+    switch (c.removal) {
+      case Removal::Destroy:
+        ctx.Scene().Destroy(target);
+        EXPECT_TRUE(log.empty()) << "destruction waits for the end of the frame";
+        ctx.SimulateSingleStep();
+        break;
+      case Removal::Deactivate:
+        target.SetActive(false);
+        break;
+      case Removal::DisableCollider:
+        target.GetComponent<engine::Collider>()->SetEnabled(false);
+        break;
+    }
+    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(ctx.Physics().GetStats().triggerPairs, 0);
+    ctx.Simulate(3);
+    EXPECT_EQ(log, c.expected) << "no further events";
+  }
+}
+
+TEST(PhysicsTriggers, ReactivatedInsideTriggerEntersAgain) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.CreateTriggerBox("zone", {0, 0, 0}, {2, 2, 2}).AddComponent<TriggerRecorder>(log, "zone");
+  auto& ball = ctx.CreateBall("ball", {0, 0, 0}, 0.5F, true);
+  ctx.SimulateSingleStep();
+  ball.SetActive(false);
+  ball.SetActive(true);
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.exit(ball)", "zone.enter(ball)"}));
+}
+
+TEST(PhysicsTriggers, IgnoredLayerPairsNeverOverlap) {
+  Log log;
+  PhysicsTestContext ctx;
+  const int ballLayer = 9;
+  auto& zone = ctx.CreateTriggerBox("zone", {0, 0, 0}, {2, 2, 2});
+  zone.SetLayer(engine::layer::Platform);
+  zone.AddComponent<TriggerRecorder>(log, "zone");
+  auto& ball = ctx.CreateBall("ball", {0, 0, 0}, 0.5F, true);
+  ball.SetLayer(ballLayer);
+
+  ctx.Physics().IgnoreLayerCollision(engine::layer::Platform, ballLayer);
+  EXPECT_TRUE(ctx.Physics().GetIgnoreLayerCollision(ballLayer, engine::layer::Platform));
+  ctx.Simulate(3);
+  EXPECT_TRUE(log.empty());
+
+  ctx.Physics().IgnoreLayerCollision(engine::layer::Platform, ballLayer, false);
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(ball)"}));
+
+  // Moving the ball onto an ignored layer while inside ends the overlap.
+  ctx.Physics().IgnoreLayerCollision(engine::layer::Platform, 10);
+  ball.SetLayer(10);
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.exit(ball)"}));
+}
+
+TEST(PhysicsTriggers, ChildColliderReportsToItsObjectAndItsBodyObject) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.CreateTriggerBox("zone", {0, 0, 0}, {2, 2, 2}).AddComponent<TriggerRecorder>(log, "zone");
+  auto& body = ctx.Scene().CreateGameObject("body");
+  body.GetTransform().SetPosition({-10, 0, 0});
+  body.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  body.AddComponent<TriggerRecorder>(log, "body");
+  auto& child = ctx.Scene().CreateGameObject("child", &body.GetTransform());
+  child.AddComponent<engine::SphereCollider>(0.5F);
+  child.AddComponent<TriggerRecorder>(log, "child");
+  ctx.SimulateSingleStep();
+
+  body.GetTransform().SetPosition({0, 0, 0});
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(child)", "child.enter(zone)", "body.enter(zone)"}));
+}
+
+TEST(PhysicsTriggers, TriggerOnDynamicBodyRidesWithIt) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.CreateBox("wall", {0, 0, 0}, {2, 2, 2}).AddComponent<TriggerRecorder>(log, "wall");
+  auto& ball = ctx.CreateBall("ball", {-4.1F, 0, 0});
+  ball.GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+  ball.GetComponent<engine::Rigidbody>()->SetVelocity({10, 0, 0});
+  auto& sensor = ctx.Scene().CreateGameObject("sensor", &ball.GetTransform());
+  sensor.AddComponent<engine::SphereCollider>(3.0F).SetIsTrigger(true);
+  ctx.SimulateSingleStep();  // the sensor's edge moves from x = -1.1 to -0.9, into the wall (x >= -1)
+  EXPECT_EQ(log, (Log{"wall.enter(sensor)"}));
+  EXPECT_NEAR(ball.GetTransform().Position().x, -3.9F, 1e-4F);
+}
+
+// Disables a given collider from its own OnTriggerEnter.
+class DisableOnEnter : public engine::Component {
+ public:
+  explicit DisableOnEnter(engine::Collider* target) : _target(target) {}
+
+ protected:
+  void OnTriggerEnter(engine::Collider& other) override {
+    (_target != nullptr ? *_target : other).SetEnabled(false);
+    _target = nullptr;
+  }
+
+ private:
+  engine::Collider* _target;
+};
+
+TEST(PhysicsTriggers, HandlerRemovingTheOtherColliderSeesEnterBeforeExit) {
+  Log log;
+  PhysicsTestContext ctx;
+  auto& zone = ctx.CreateTriggerBox("zone", {0, 0, 0}, {2, 2, 2});
+  zone.AddComponent<TriggerRecorder>(log, "zone");
+  zone.AddComponent<DisableOnEnter>(nullptr);
+  ctx.CreateBall("ball", {0, 0, 0}, 0.5F, true).AddComponent<TriggerRecorder>(log, "ball");
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(ball)", "ball.enter(zone)", "zone.exit(ball)", "ball.exit(zone)"}));
+}
+
+TEST(PhysicsTriggers, EnterOfAColliderRemovedEarlierInTheSameStepIsDropped) {
+  Log log;
+  PhysicsTestContext ctx;
+  auto& zone = ctx.CreateTriggerBox("zone", {0, 0, 0}, {2, 2, 2});
+  zone.AddComponent<TriggerRecorder>(log, "zone");
+  auto& first = ctx.CreateBall("first", {0, 0, 0}, 0.5F, true);
+  auto& second = ctx.CreateBall("second", {0, 0.5F, 0}, 0.5F, true);
+  zone.AddComponent<DisableOnEnter>(second.GetComponent<engine::Collider>());
+  (void)first;
+  ctx.SimulateSingleStep();
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(first)"}));
+}
+
+}  // namespace
