@@ -1,0 +1,9 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void CanvasGroup::SetAlpha(float alpha) { _alpha = std::clamp(alpha, 0.0F, 1.0F); }
+
+}  // namespace engine
