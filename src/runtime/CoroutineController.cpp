@@ -17,7 +17,8 @@ engine::Routine WaitThenActRealtime(float time, CoroutineController::Action acti
 }
 
 engine::Routine WaitUntilThenAct(std::function<bool()> predicate, CoroutineController::Action action) {
-  co_yield engine::WaitUntil{std::move(predicate)};
+  engine::WaitUntil wait{std::move(predicate)};
+  co_yield std::move(wait);
   if (action) action();
 }
 

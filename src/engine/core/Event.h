@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,13 +44,18 @@ class Event {
     Add(Entry{MakeKey(obj, method), [obj, method](Args... args) { (obj->*method)(args...); }});
   }
 
-  /// Subscribes a free or static function; identity is the function.
-  void Subscribe(void (*function)(Args...)) {
+  /// Subscribes a free or static function; identity is the function. (A template, so lambdas
+  /// pick the token overload below instead of converting to a function pointer.)
+  template <class F>
+    requires std::is_same_v<F, void (*)(Args...)>
+  void Subscribe(F function) {
     Add(Entry{MakeKey(static_cast<const void*>(nullptr), function), [function](Args... args) { function(args...); }});
   }
 
   /// Removes the most recent subscription of function; no effect if absent.
-  void Unsubscribe(void (*function)(Args...)) { RemoveLast(MakeKey(static_cast<const void*>(nullptr), function)); }
+  template <class F>
+    requires std::is_same_v<F, void (*)(Args...)>
+  void Unsubscribe(F function) { RemoveLast(MakeKey(static_cast<const void*>(nullptr), function)); }
 
   /// Subscribes a callable; keep the token to unsubscribe it.
   EventToken Subscribe(Handler handler) {

@@ -12,6 +12,10 @@
 //   co_yield WaitForFixedUpdate{};       // after the next fixed step
 //   co_yield OtherRoutine();             // run another routine to its end first
 //
+// Waits that own resources (WaitUntil, WaitWhile, a nested Routine) are best
+// yielded from a named local (`WaitUntil w{pred}; co_yield std::move(w);`):
+// GCC 12 may destroy a temporary in a co_yield operand twice.
+//
 // A Routine does nothing by itself: RoutineRunner (owned by World) steps it on
 // the main thread, or a caller steps it by hand with MoveNext/Current, the way
 // a wrapping routine forwards the waits of the routine it wraps.

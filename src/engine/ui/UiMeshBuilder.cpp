@@ -9,7 +9,8 @@ void UiMeshBuilder::AddIndices(std::uint32_t count) {
   if (!sameState) {
     UiDrawCommand command;
     command.Texture = _texture;
-    command.FirstIndex = static_cast<std::uint32_t>(_data->Indices.size());
+    // Called after the shape's indices were appended: the command starts at the shape's first index.
+    command.FirstIndex = static_cast<std::uint32_t>(_data->Indices.size()) - count;
     command.ClipRect = _clipRect;
     commands.push_back(std::move(command));
   }

@@ -78,6 +78,23 @@ TEST(Routine, WaitForEndOfFrameResumesInTheSameFrame) {
   EXPECT_EQ(log, (std::vector<std::string>{"eof:begin", "late", "eof:end"}));
 }
 
+engine::Routine WaitOnSharedState(std::shared_ptr<int> state) {
+  engine::WaitUntil wait{[state, text = std::string(64, 'x')] { return *state > 0 && !text.empty(); }};
+  co_yield std::move(wait);
+  ++*state;
+}
+
+TEST(Routine, PredicateOwningHeapStateIsReleasedOnce) {
+  TestWorld w;
+  auto state = std::make_shared<int>(0);
+  w.World().GetRoutines().Start(WaitOnSharedState(state));
+  w.Frames(2);
+  *state = 1;
+  w.Frames(2);
+  EXPECT_EQ(*state, 2);
+  EXPECT_EQ(state.use_count(), 1) << "the routine's copies are gone";
+}
+
 TEST(Routine, WaitUntilPollsOncePerFrame) {
   TestWorld w;
   int polls = 0;
@@ -104,7 +121,8 @@ engine::Routine Inner(std::vector<std::string>& log) {
 
 engine::Routine Outer(std::vector<std::string>& log) {
   log.push_back("outer:1");
-  co_yield Inner(log);
+  engine::Routine inner = Inner(log);
+  co_yield std::move(inner);
   log.push_back("outer:2");
 }
 

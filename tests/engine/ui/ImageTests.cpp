@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/ui/UiMeshBuilder.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectMask2D.h"
@@ -181,6 +182,23 @@ TEST_F(ImageTest, ANestedCanvasWithOverrideSortingIsALayerOfItsOwn) {
   EXPECT_EQ(quendra::test::NameOf(hits[0].HitObject.Get()), "Red");
   EXPECT_EQ(hits[0].SortingOrder, 10);
   EXPECT_NEAR(Bounds(ui.DrawData().Vertices, 8, 4).second.x, Centre().x + 100, 1e-3F) << "laid out inside its parent";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiMeshBuilderCommands, EachCommandStartsAtItsFirstShape) {
+  engine::UiDrawData data;
+  engine::UiMeshBuilder builder(data);
+  builder.AddQuad({0, 0}, {1, 1}, {0, 0}, {1, 1}, glm::vec4(1.0F));
+  auto texture = std::make_shared<engine::UiTexture>();
+  builder.SetTexture(texture);
+  builder.AddQuad({2, 2}, {3, 3}, {0, 0}, {1, 1}, glm::vec4(1.0F));
+  ASSERT_EQ(data.Commands.size(), 2U);
+  EXPECT_EQ(data.Commands[0].FirstIndex, 0U);
+  EXPECT_EQ(data.Commands[1].FirstIndex, 6U);
+  EXPECT_EQ(data.Commands[1].IndexCount, 6U);
 }
 
 }  // namespace
