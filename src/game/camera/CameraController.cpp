@@ -197,10 +197,11 @@ void CameraController::StartBlendWait(Action action) {
 
 engine::Routine CameraController::DoAfterBlend(Action action) {
   co_yield engine::WaitForFixedUpdate{};
-  co_yield engine::WaitUntil{[] {
+  engine::WaitUntil blendOver{[] {
     engine::CameraBrain* brain = MainCameraBrain();
     return brain == nullptr || !brain->IsBlending();
   }};
+  co_yield std::move(blendOver);
   if (action) action();
 }
 

@@ -1,0 +1,225 @@
+// Frame cost of the renderer on a game-sized scene, drawn offscreen with Mesa:
+// 200 logs (one box mesh, per-log colours), a ground plane, a light, sky and
+// fog, a blob shadow, five particle systems with 100 particles each, and a
+// UI of 60 quads in four commands. Targets: at most 30 draw calls, at most
+// 1 ms of our CPU time to build and submit a frame, at most 120 MB peak
+// resident memory, at most 250 ms from start-up to the first presented frame.
+//
+// Run with SDL_VIDEODRIVER=offscreen (set here when unset). The GPU's own work
+// is kept out of the timed region: every iteration waits for the GPU with the
+// timer paused. build_ms is culling, batching and instance filling alone;
+// submit_ms adds the GL calls up to the swap, including the driver's work
+// that happens inside them (llvmpipe shades vertices in the calling thread).
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WindowSystem.h"
+
+namespace engine {
+namespace {
+
+constexpr float kFrame = 1.0F / 60.0F;
+
+double PeakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      double kb = 0.0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+void AddQuad(UiDrawData& ui, glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+  const auto first = static_cast<std::uint32_t>(ui.Vertices.size());
+  ui.Vertices.push_back({{min.x, min.y}, {0, 1}, color});
+  ui.Vertices.push_back({{max.x, min.y}, {1, 1}, color});
+  ui.Vertices.push_back({{max.x, max.y}, {1, 0}, color});
+  ui.Vertices.push_back({{min.x, max.y}, {0, 0}, color});
+  for (const std::uint32_t i : {0U, 1U, 2U, 0U, 2U, 3U}) ui.Indices.push_back(first + i);
+}
+
+// The game scene and its window, built the way the app builds them.
+struct BenchScene {
+  World world;
+  WindowSystem* window = nullptr;
+  Renderer* renderer = nullptr;
+  UiDrawData ui;
+  std::vector<MeshRenderer*> logs;
+
+  bool Open() {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log::SetConsoleOutput(false);
+    auto created = Window::Create({});
+    if (!created) return false;
+    window = &world.AddSystem<WindowSystem>(world, std::move(created).Value());
+    renderer = &world.AddSystem<Renderer>(world, window->GetWindow());
+    return renderer->IsReady();
+  }
+
+  void Build() {
+    Scene& scene = world.GetScene();
+    GameObject& cam = scene.CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>();
+    cam.GetTransform().SetPosition({0.0F, 8.0F, -12.0F});
+    cam.GetTransform().SetRotation(math::Euler(25.0F, 0.0F, 0.0F));
+    GameObject& sun = scene.CreateGameObject("Sun");
+    sun.GetTransform().SetRotation(math::Euler(50.0F, -30.0F, 0.0F));
+    sun.AddComponent<Light>();
+
+    RenderSettings& settings = RenderSettings::Current();
+    settings.SetSkybox(Material::CreateGradientSky({0.3F, 0.55F, 1.0F, 1}, {1.0F, 0.85F, 0.9F, 1}, {0.9F, 0.9F, 1, 1}));
+    settings.SetFog(true);
+    settings.SetFogColor({1.0F, 0.85F, 0.9F, 1});
+
+    GameObject& ground = scene.CreateGameObject("Ground");
+    ground.AddComponent<MeshRenderer>(MeshPrimitives::Plane(200.0F, 400.0F, 20),
+                                      Material::CreateLit({0.75F, 0.95F, 0.8F, 1}));
+
+    auto logMaterial = Material::CreateLit({1, 1, 1, 1}, "Log");
+    logMaterial->SetFlatShading(true);
+    for (int i = 0; i < 200; ++i) {
+      GameObject& log = scene.CreateGameObject("Log");
+      log.GetTransform().SetPosition({0.0F, 0.5F, static_cast<float>(2 * i)});
+      log.GetTransform().SetLocalScale({1.6F, 0.5F, 1.8F});
+      auto& r = log.AddComponent<MeshRenderer>(MeshPrimitives::Shared(PrimitiveType::Cube), logMaterial);
+      const float t = static_cast<float>(i) / 199.0F;
+      r.GetMaterial().SetColor({1.0F - t, 0.4F + 0.4F * t, t, 1.0F});
+      logs.push_back(&r);
+    }
+    GameObject& shadow = scene.CreateGameObject("Shadow");
+    shadow.GetTransform().SetRotation(math::LookRotation({0, 1, 0}, {0, 0, 1}));
+    shadow.AddComponent<BlobShadow>();
+
+    for (int i = 0; i < 5; ++i) {
+      auto& ps = logs[static_cast<std::size_t>(i * 3)]->GetGameObject().AddComponent<ParticleSystem>();
+      ps.Main.StartLifetime = 100.0F;
+      ps.Main.StartSize = 0.2F;
+      ps.Main.MaxParticles = 100;
+      ps.Main.SimulationSpace = ParticleSimulationSpace::World;
+      ps.Emission.RateOverTime = 0.0F;
+      ps.Emission.Bursts = {{.Time = 0.0F, .Count = 100}};
+      ps.Shape.ShapeType = ParticleShapeType::Sphere;
+    }
+
+    // 60 quads in four commands: plain, a glyph atlas, two sprites (the UI toolkit batches by texture and clip).
+    std::array<std::shared_ptr<UiTexture>, 3> textures;
+    for (auto& t : textures) {
+      t = std::make_shared<UiTexture>();
+      t->Width = t->Height = 64;
+      t->Pixels.assign(64 * 64 * 4, 200);
+    }
+    textures[0]->AlphaOnly = true;
+    for (int c = 0; c < 4; ++c) {
+      const auto firstIndex = static_cast<std::uint32_t>(ui.Indices.size());
+      for (int q = 0; q < 15; ++q) {
+        const glm::vec2 at(10.0F + 28.0F * static_cast<float>(q), 100.0F + 200.0F * static_cast<float>(c));
+        AddQuad(ui, at, at + glm::vec2(24.0F, 40.0F), {1, 1, 1, 0.9F});
+      }
+      ui.Commands.push_back({c == 0 ? nullptr : textures[static_cast<std::size_t>(c - 1)], firstIndex,
+                             static_cast<std::uint32_t>(ui.Indices.size()) - firstIndex, {0, 0, -1, -1}});
+    }
+    ui.ScreenWidth = world.GetApplication().ScreenWidth();
+    ui.ScreenHeight = world.GetApplication().ScreenHeight();
+    renderer->SetUiDrawDataProvider([this] { return &ui; });
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Registered first, so it measures the process's first window and context. The counters split the
+// time into opening the window and context, the renderer's set-up, building the scene and the first
+// frame (which includes the driver compiling every shader variant on first use).
+void BM_StartupToFirstPresentedFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    auto scene = std::make_unique<BenchScene>();
+    if (!scene->Open()) {
+      state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
+      return;
+    }
+    const double openMs = MillisecondsSince(start);
+    Clock::time_point phase = Clock::now();
+    scene->Build();
+    const double buildMs = MillisecondsSince(phase);
+    phase = Clock::now();
+    scene->world.Step(kFrame);
+    scene->renderer->WaitForGpu();
+    const double frameMs = MillisecondsSince(phase);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.counters["open_ms"] = openMs;
+    state.counters["scene_ms"] = buildMs;
+    state.counters["first_frame_ms"] = frameMs;
+  }
+}
+BENCHMARK(BM_StartupToFirstPresentedFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FrameBuildAndSubmit(benchmark::State& state) {
+  BenchScene scene;
+  if (!scene.Open()) {
+    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  scene.Build();
+  scene.world.StepFrames(3, kFrame);  // uploads, shader variants and the particle bursts
+  scene.renderer->WaitForGpu();
+  double buildMs = 0.0;
+  double submitMs = 0.0;
+  double presentMs = 0.0;
+  float phase = 0.0F;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The logs sway, so every model matrix is recomputed like in play.
+    phase += 0.05F;
+    for (std::size_t i = 0; i < scene.logs.size(); ++i) {
+      scene.logs[i]->GetTransform().SetPosition(
+          {0.3F * std::sin(phase + 0.1F * static_cast<float>(i)), 0.5F, 2.0F * static_cast<float>(i)});
+    }
+    scene.renderer->WaitForGpu();
+    state.ResumeTiming();
+    scene.renderer->RenderFrame();
+    const RenderStats& stats = scene.renderer->LastFrameStats();
+    buildMs += static_cast<double>(stats.BuildMilliseconds);
+    submitMs += static_cast<double>(stats.SubmitMilliseconds);
+    presentMs += static_cast<double>(stats.PresentMilliseconds);
+  }
+  const RenderStats& stats = scene.renderer->LastFrameStats();
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["draw_calls"] = stats.DrawCalls;
+  state.counters["instances"] = stats.MeshInstances;
+  state.counters["particles"] = stats.Particles;
+  state.counters["build_ms"] = buildMs / n;
+  state.counters["submit_ms"] = submitMs / n;
+  state.counters["present_ms"] = presentMs / n;
+  state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_FrameBuildAndSubmit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace engine

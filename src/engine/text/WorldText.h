@@ -1,0 +1,42 @@
+#pragma once
+// A text label placed in the 3D world: drawn as a camera-independent quad
+// strip in its object's local x–y plane (facing its forward), centred on the
+// object. The text, colour and size are plain fields; the renderer builds the
+// glyph quads from them each frame the label is visible.
+
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class WorldText : public Component {
+ public:
+  /// Sets the text (UTF-8, "\n" for line breaks).
+  void SetText(std::string text) {
+    if (text == _text) return;
+    _text = std::move(text);
+    ++_version;
+  }
+  /// The text.
+  const std::string& GetText() const { return _text; }
+  /// Fill colour, RGBA 0…1.
+  glm::vec4 Color{1.0F};
+  /// Height of one line in world units.
+  float LineHeight = 1.0F;
+  /// Draw with the bold face.
+  bool Bold = true;
+  /// Outline colour (alpha 0: none).
+  glm::vec4 OutlineColor{0.0F, 0.0F, 0.0F, 0.6F};
+  /// Increases when the text changes (the renderer's cache key).
+  std::uint64_t Version() const { return _version; }
+
+ private:
+  std::string _text;
+  std::uint64_t _version = 1;
+};
+
+}  // namespace engine

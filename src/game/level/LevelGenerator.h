@@ -1,0 +1,69 @@
+#pragma once
+// Writes level templates from a few design numbers: rolling hills made of
+// control points that alternate between an upper and a lower height (as the
+// path organiser lays them out), jump points 21 units before each crest,
+// gaps between track sections, gate columns, booster side paths and the
+// finish ramp. The authoring tool and the tests use it; the game only reads
+// the JSON it writes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace CpiTemplate::Game::Scripts {
+
+/// One section of track: a path of hills that ends at a crest.
+struct TrackSection {
+  /// Number of hill crests in the section.
+  int Crests = 3;
+  /// Distance along z between a valley and the next crest, in world units.
+  float HalfWave = 110.0F;
+  /// Height of the crests and the valleys.
+  float Upper = 40.0F;
+  float Lower = 0.0F;
+  /// Gap after the section's last crest before the next section starts (0: none), in world units.
+  float GapAfter = 0.0F;
+  /// Drop of the next section's start below this section's end.
+  float DropAfter = 30.0F;
+  /// "path" or "booster".
+  std::string Kind = "path";
+};
+
+/// A gate column placed on a section.
+struct GatePlan {
+  int Section = 0;
+  /// Fraction of the section's length where the column stands.
+  float At = 0.5F;
+  /// Blocks from the bottom up: "+12", "-7", "x2", "/2".
+  std::vector<std::string> Blocks;
+};
+
+/// The design numbers of one level.
+struct LevelPlan {
+  std::string Name;
+  std::vector<TrackSection> Sections;
+  std::vector<GatePlan> Gates;
+  int Logs = 60;
+  int Zones = 40;
+  float ZoneLength = 10.0F;
+  float FinishSlope = 4.0F;
+  float FinishGap = 40.0F;
+  float FinishDrop = 25.0F;
+  std::string SkyTop = "#4aa3ff";
+  std::string SkyHorizon = "#bfe6ff";
+  std::string SkyBottom = "#ffe3c4";
+  std::string TrackColor = "#8fd6a4";
+  std::vector<std::vector<std::string>> LogGradients{{"#ff5f6d", "#ffc371"}, {"#36d1dc", "#5b86e5"}};
+};
+
+class LevelGenerator {
+ public:
+  /// The template JSON of a plan.
+  static nlohmann::ordered_json Generate(const LevelPlan& plan);
+  /// The shipped levels, easiest first.
+  static std::vector<LevelPlan> ShippedLevels();
+};
+
+}  // namespace CpiTemplate::Game::Scripts

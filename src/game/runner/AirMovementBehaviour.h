@@ -1,0 +1,40 @@
+#pragma once
+// Free flight under physics: the leading log is handed to the simulation with
+// a constant extra pull of 10 down; holding the screen (once the launch has
+// settled, StackController::InputValid) adds a dive force of 200 down.
+
+#include <glm/glm.hpp>
+
+#include "game/runner/MovementBehaviour.h"
+
+namespace CpiTemplate::Game::Scripts {
+
+class AirMovementBehaviour : public MovementBehaviour {
+ public:
+  /// Dive force while the screen is held, in force units (mass-dependent).
+  static constexpr float AddGravityValue = 200.0F;
+  /// Constant extra downward force.
+  static constexpr float CustomGravity = 10.0F;
+
+  explicit AirMovementBehaviour(LogBehaviour* moverLog);
+  ~AirMovementBehaviour() override;
+
+  void Dispose() override;
+  void Activate() override;
+  void Deactivate() override;
+  /// True while the screen is held.
+  bool PointerIsDown() const { return _pointerDown; }
+
+ protected:
+  void OnFixedTick() override;
+
+ private:
+  void OnPointerDown(glm::vec2 position);
+  void OnPointerUp();
+  void Unsubscribe();
+
+  bool _pointerDown = false;
+  bool _subscribed = false;
+};
+
+}  // namespace CpiTemplate::Game::Scripts

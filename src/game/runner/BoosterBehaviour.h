@@ -1,0 +1,26 @@
+#pragma once
+// A side path that carries the stack at ever-rising speed with its own camera.
+// The stack leaves it only through its end, which raises the exit events.
+
+#include "game/runner/PathBehaviour.h"
+
+namespace CpiTemplate::Game::Scripts {
+
+class BoosterBehaviour : public PathBehaviour {
+ public:
+  /// Raised when the stack enters a booster.
+  static inline engine::Event<> BoosterEnter;
+  /// Raised when the stack reaches a booster's end.
+  static inline engine::Event<> BoosterExit;
+
+  bool IsBooster() const override { return true; }
+
+ protected:
+  void Initialize() override;
+  void OnStackEnter() override;
+  void OnStackExit() override;
+  void OnContactLeft(LeaderLogBehaviour* leader) override;
+  void OnMovementCompleted() override;
+};
+
+}  // namespace CpiTemplate::Game::Scripts
