@@ -4,10 +4,25 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/net/DeviceFacts.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/text/WorldTextSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+#include "game/economy/EconomyController.h"
+#include "game/economy/UpgradePanelFactory.h"
+#include "game/flow/GameScene.h"
+#include "game/flow/LevelLoop.h"
+#include "game/flow/models/PlayerData.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/level/LevelGenerator.h"
 
 namespace quendra::app {
 namespace {
@@ -86,7 +101,58 @@ engine::Result<void> AppHost::Initialize() {
   _world = std::make_unique<engine::World>(worldOptions);
   if (auto r = OpenStores(); !r) return r;
   _world->GetTime().SetTargetFrameRate(60);
+  if (auto r = CreatePresentation(); !r) return r;
+  BuildGame();
   return {};
+}
+
+engine::Result<void> AppHost::CreatePresentation() {
+  auto& world = *_world;
+  auto& input = world.AddSystem<engine::Input>();
+  auto& ui = world.AddSystem<engine::UiSystem>();
+  if (auto font = ui.LoadDefaultFont(); !font) return engine::Error{font.ErrorMessage()};
+  world.AddSystem<engine::WorldTextSystem>();
+  if (_options.headless) {
+    world.AddSystem<engine::NullRenderer>(world).SetUiDrawDataProvider([&ui] { return &ui.DrawData(); });
+    return {};
+  }
+  engine::WindowOptions windowOptions;
+  windowOptions.width = _options.width;
+  windowOptions.height = _options.height;
+  windowOptions.fullscreen = _options.fullscreen;
+  auto window = engine::Window::Create(windowOptions);
+  if (!window) return engine::Error{window.ErrorMessage()};
+  auto& windowSystem = world.AddSystem<engine::WindowSystem>(world, std::move(window).Value());
+  auto& renderer = world.AddSystem<engine::Renderer>(world, windowSystem.GetWindow());
+  renderer.SetUiDrawDataProvider([&ui] { return &ui.DrawData(); });
+  windowSystem.PointerButton.Subscribe([&input](int b, bool d, glm::vec2 p) { input.InjectMouseButton(b, d, p); });
+  windowSystem.PointerMove.Subscribe([&input](glm::vec2 p) { input.InjectMouseMove(p); });
+  windowSystem.Touch.Subscribe([&input](int id, engine::WindowTouchPhase phase, glm::vec2 p) {
+    input.InjectTouch(id, static_cast<engine::TouchPhase>(phase), p);
+  });
+  windowSystem.Key.Subscribe([&input](int k, bool d) { input.InjectKey(static_cast<engine::KeyCode>(k), d); });
+  windowSystem.FocusChanged.Subscribe([&input](bool focused) {
+    if (!focused) input.InjectReleaseAll();
+  });
+  world.AddSystem<engine::AudioSystem>(world);
+  _presented = true;
+  return {};
+}
+
+void AppHost::BuildGame() {
+  using namespace CpiTemplate::Game::Scripts;
+  auto& world = *_world;
+  Velmora::Plugins::VelStats::PlayerStats::Initialize(&::Game::Scripts::Models::PlayerData::Stats());
+  auto refs = GameScene::Build(world);
+  world.GetScene().CreateGameObject("EconomyController").AddComponent<EconomyController>();
+  UpgradePanelFactory::Create(world.GetScene(), refs.Canvas != nullptr ? &refs.Canvas->GetGameObject() : nullptr);
+  auto& loopObj = world.GetScene().CreateGameObject("LevelLoop");
+  loopObj.MarkDontDestroyOnLoad();
+  loopObj.SetActive(false);
+  auto& loop = loopObj.AddComponent<LevelLoop>();
+  for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) loop._levelList.push_back(plan.Name);
+  if (_options.level) loop._fixedLevel = *_options.level;
+  loopObj.SetActive(true);
 }
 
 int AppHost::Run() {
@@ -95,13 +161,28 @@ int AppHost::Run() {
   long frame = 0;
   auto& time = _world->GetTime();
   while (!_world->GetApplication().QuitRequested()) {
-    if (_options.frames && frame >= *_options.frames) break;
+    if (_options.frames && frame >= *_options.frames) {
+      if (_options.screenshot) {
+        auto* renderer = _world->GetSystem<engine::Renderer>();
+        if (renderer == nullptr) {
+          engine::Log::Error("--screenshot needs a window: run without --headless (SDL_VIDEODRIVER=offscreen works)");
+          return 1;
+        }
+        if (auto shot = renderer->CaptureScreenshot(*_options.screenshot); !shot) {
+          engine::Log::Error(shot.ErrorMessage());
+          return 1;
+        }
+        engine::Log::Info("Screenshot written to " + _options.screenshot->string());
+      }
+      break;
+    }
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    _world->Step(_options.headless ? 1.0F / 60.0F : dt);
+    // Headless and screenshot runs step exact frames, so they are repeatable.
+    _world->Step(_options.headless || _options.screenshot ? 1.0F / 60.0F : dt);
     ++frame;
-    if (!_options.headless && time.TargetFrameRate() > 0) {
+    if (!_options.headless && !_options.screenshot && time.TargetFrameRate() > 0) {
       std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / time.TargetFrameRate()));
     }
   }

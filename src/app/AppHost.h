@@ -35,6 +35,8 @@ class AppHost {
  private:
   engine::Result<void> LoadSettings();
   engine::Result<void> OpenStores();
+  engine::Result<void> CreatePresentation();
+  void BuildGame();
 
   AppOptions _options;
   std::optional<engine::Settings> _settings;
@@ -42,6 +44,7 @@ class AppHost {
   std::optional<engine::KeyValueStore> _store;
   std::optional<engine::ObscuredStore> _obscured;
   std::unique_ptr<engine::World> _world;
+  bool _presented = false;
 };
 
 }  // namespace quendra::app
