@@ -22,6 +22,7 @@
 #include "game/flow/LevelLoop.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/level/AutoPlayer.h"
 #include "game/level/LevelGenerator.h"
 
 namespace quendra::app {
@@ -153,6 +154,7 @@ void AppHost::BuildGame() {
   for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) loop._levelList.push_back(plan.Name);
   if (_options.level) loop._fixedLevel = *_options.level;
   loopObj.SetActive(true);
+  if (_options.autoplay) loopObj.AddComponent<AutoPlayer>();
 }
 
 int AppHost::Run() {

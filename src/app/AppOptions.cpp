@@ -29,6 +29,7 @@ std::string HelpText() {
          "  --seed N              seed of the random source (repeatable runs)\n"
          "  --size WxH            window size in pixels (default 450x975)\n"
          "  --fullscreen          start fullscreen\n"
+         "  --autoplay            the built-in player plays (demos, screenshots)\n"
          "  --help                show this text\n"
          "\n"
          "Without a display, run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen.\n";
@@ -56,6 +57,8 @@ ParseResult ParseOptions(int argc, char** argv) {
       return result;
     } else if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--autoplay") {
+      options.autoplay = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
     } else if (arg == "--frames") {

@@ -25,6 +25,8 @@ struct AppOptions {
   int height = 975;
   /// Start fullscreen.
   bool fullscreen = false;
+  /// Let the built-in player play (demos, screenshots, soak runs).
+  bool autoplay = false;
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help shown, or an error reported).

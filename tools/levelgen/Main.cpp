@@ -129,7 +129,10 @@ int Check(std::vector<std::string> names) {
                 glider && glider->Finished ? "finished" : "stopped ", glider ? glider->Multiplier : 0,
                 glider ? static_cast<double>(glider->Seconds) : 0.0,
                 glider ? static_cast<double>(glider->FinishJumpSpeed) : 0.0);
-    if (!ok) ++failures;
+    if (!ok) {
+      ++failures;
+      if (!diver->Reason.empty()) std::printf("       %s\n", diver->Reason.c_str());
+    }
   }
   return failures == 0 ? 0 : 1;
 }

@@ -84,7 +84,12 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   if (level.Player != nullptr && level.Player->Stack() != nullptr) {
     result.LogsAtEnd = static_cast<int>(level.Player->Stack()->ActiveLogs().size());
   }
-  if (!ended) result.Reason = "the level did not end in time";
+  if (!ended) {
+    const LeaderLogBehaviour* leader = StackController::Leader();
+    const glm::vec3 p = leader != nullptr ? leader->GetTransform().Position() : glm::vec3(0.0F);
+    result.Reason = "the level did not end in time; the leading log rests at (" + std::to_string(p.x) + ", " +
+                    std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+  }
   PlayerController::Success.Unsubscribe(success);
   PlayerController::Failed.Unsubscribe(failed);
   JumpPoint::JumpPointEnter.Unsubscribe(jumped);
