@@ -35,6 +35,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorParameters.h"
 #include "engine/anim/AnimatorStateInfo.h"
+#include "engine/anim/RiderRig.h"
 #include "engine/anim/AvatarIKGoal.h"
 #include "engine/anim/AvatarIKHint.h"
 #include "engine/anim/HumanBodyBones.h"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -33,6 +34,12 @@ class WorldText : public Component {
   glm::vec4 OutlineColor{0.0F, 0.0F, 0.0F, 0.6F};
   /// Increases when the text changes (the renderer's cache key).
   std::uint64_t Version() const { return _version; }
+  /// Every active and enabled label.
+  static const std::vector<WorldText*>& ActiveLabels();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   std::string _text;

@@ -28,7 +28,7 @@ void WorldTextSystem::OnLateUpdate() {
   World& world = World::Current();
   Camera* camera = Camera::Main();
   _visible = 0;
-  const auto labels = world.GetScene().FindObjectsOfType<WorldText>();
+  const std::vector<WorldText*> labels = WorldText::ActiveLabels();
   if (labels.empty() && _entries.empty()) return;
   Canvas* canvas = EnsureCanvas();
   const int width = world.GetApplication().ScreenWidth();

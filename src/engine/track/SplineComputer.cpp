@@ -26,10 +26,19 @@ std::vector<Transform*> SplineComputer::ControlPoints() const {
   return points;
 }
 
+const std::vector<Transform*>& SplineComputer::CachedPoints() const {
+  const auto& children = GetTransform().Children();
+  if (children != _childrenSeen) {
+    _childrenSeen = children;
+    _points = ControlPoints();
+  }
+  return _points;
+}
+
 std::uint64_t SplineComputer::ComputeVersion() const {
   // A cheap fingerprint of the control points' poses and count.
   std::uint64_t v = 1469598103934665603ULL;
-  for (Transform* p : ControlPoints()) {
+  for (Transform* p : CachedPoints()) {
     v = (v ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))) * 1099511628211ULL;
     v = (v ^ p->Version()) * 1099511628211ULL;
   }
@@ -40,7 +49,7 @@ void SplineComputer::Refresh() const {
   const std::uint64_t version = ComputeVersion();
   if (version != _builtVersion) {
     std::vector<glm::vec3> positions;
-    for (Transform* p : ControlPoints()) positions.push_back(p->LocalPosition());
+    for (Transform* p : CachedPoints()) positions.push_back(p->LocalPosition());
     _spline.SetErrorHandler([name = GetGameObject().Name()](std::string_view message) {
       Log::Error(fmt::format("Spline '{}': {}", name, message));
     });

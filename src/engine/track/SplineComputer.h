@@ -46,10 +46,14 @@ class SplineComputer : public Component {
  private:
   void Refresh() const;
   std::uint64_t ComputeVersion() const;
+  const std::vector<Transform*>& CachedPoints() const;
 
   mutable Spline _spline;
   mutable std::uint64_t _builtVersion = 0;
   mutable std::uint64_t _builtMatrixVersion = 0;
+  // Control points found among the children; looked up again when the child list changes.
+  mutable std::vector<Transform*> _points;
+  mutable std::vector<Transform*> _childrenSeen;
 };
 
 }  // namespace engine

@@ -1,0 +1,90 @@
+// The runner's simulation cost per fixed step and the cost of building a level.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/ObscuredStore.h"
+#include "engine/io/PlayerPrefs.h"
+#include "game/flow/GameScene.h"
+#include "game/flow/LevelBehaviour.h"
+#include "game/flow/PlayerController.h"
+#include "game/flow/models/PlayerData.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelTemplate.h"
+#include "game/runner/StackController.h"
+
+namespace {
+
+using namespace CpiTemplate::Game::Scripts;
+
+struct Game {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "quendra-runner-bench";
+  engine::World world{engine::WorldOptions{7, 0.02F}};
+  std::optional<engine::KeyValueStore> store;
+  std::optional<engine::ObscuredStore> obscured;
+  Game() {
+    engine::Log::SetConsoleOutput(false);
+    std::filesystem::remove_all(dir);
+    store.emplace(std::move(engine::KeyValueStore::Open(dir / "save.db")).Value());
+    engine::PlayerPrefs::Bind(&*store);
+    obscured.emplace(std::move(engine::ObscuredStore::Create(*store, "bench", "bench")).Value());
+    Velmora::Plugins::VelStats::PlayerStats::UseStore(&*obscured);
+    ::Game::Scripts::Models::PlayerData::ResetRegistration();
+    Velmora::Plugins::VelStats::PlayerStats::Initialize(&::Game::Scripts::Models::PlayerData::Stats());
+    ::Game::Scripts::Models::PlayerData::Instance().SetFirstLevelCompleted(true);
+    ::Game::Scripts::Models::PlayerData::Instance().SetDiveTutorialShown(true);
+    GameScene::Build(world);
+  }
+  ~Game() {
+    world.GetScene().Clear();
+    Velmora::Plugins::VelStats::PlayerStats::UseStore(nullptr);
+    engine::PlayerPrefs::Bind(nullptr);
+    obscured.reset();
+    store.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+std::string LongLevel(int logs) {
+  LevelPlan plan = LevelGenerator::ShippedLevels().front();
+  plan.Logs = logs;
+  for (auto& section : plan.Sections) section.Crests = 30;
+  return LevelGenerator::Generate(plan).dump();
+}
+
+// One frame of 0.02 s (one fixed step) with 100 full logs in a 200-log chain riding a path.
+void BM_RunnerStepWith100FullLogs(benchmark::State& state) {
+  Game game;
+  auto built = LevelTemplate::InstantiateText(LongLevel(200), "Level_Bench.json", game.world.GetScene());
+  auto* level = built.Value()->GetComponent<QuendraLevelBehaviour>();
+  level->Initialize(nullptr);
+  game.world.Step(0.02F);
+  game.world.Step(0.02F);
+  level->Player->Stack()->AddLog(99);
+  level->Player->StartGame();
+  for (int i = 0; i < 50; ++i) game.world.Step(0.02F);
+  for (auto _ : state) game.world.Step(0.02F);
+  state.counters["logs"] = static_cast<double>(level->Player->Stack()->ActiveLogs().size());
+}
+BENCHMARK(BM_RunnerStepWith100FullLogs)->Unit(benchmark::kMicrosecond);
+
+// Parsing, validating and instantiating a shipped-size level template.
+void BM_LoadAndInstantiateLevel(benchmark::State& state) {
+  Game game;
+  const std::string text = LevelGenerator::Generate(LevelGenerator::ShippedLevels()[5]).dump();
+  for (auto _ : state) {
+    auto built = LevelTemplate::InstantiateText(text, "Level_06.json", game.world.GetScene());
+    state.PauseTiming();
+    game.world.GetScene().Destroy(*built.Value());
+    game.world.Step(0.001F);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadAndInstantiateLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
