@@ -27,6 +27,10 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   auto failed = PlayerController::Failed.Subscribe([&] {
     result.Failed = true;
     ended = true;
+    const LeaderLogBehaviour* leader = StackController::Leader();
+    const glm::vec3 p = leader != nullptr ? leader->GetTransform().Position() : glm::vec3(0.0F);
+    result.Reason = "the run failed with the leading log at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                    ", " + std::to_string(p.z) + ")";
   });
   auto jumped = JumpPoint::JumpPointEnter.Subscribe([&](LogBehaviour*, JumpPoint* point) {
     if (point->FinishJump()) {
@@ -68,9 +72,10 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
       const float vy = body != nullptr ? body->Velocity().y : 0.0F;
       // Dive only onto track: over a gap the bot keeps gliding.
       bool trackBelow = false;
-      if (auto* physics = world.GetSystem<engine::PhysicsWorld>()) {
-        const glm::vec3 p = leader->GetTransform().Position();
-        trackBelow = physics->Raycast(p, glm::vec3(0.0F, -1.0F, 0.0F), 45.0F,
+      if (auto* physics = world.GetSystem<engine::PhysicsWorld>(); physics != nullptr && body != nullptr) {
+        // Where the stack would be a third of a second from now must have track close below it.
+        const glm::vec3 ahead = leader->GetTransform().Position() + body->Velocity() * 0.35F;
+        trackBelow = physics->Raycast(ahead + glm::vec3(0.0F, 10.0F, 0.0F), glm::vec3(0.0F, -1.0F, 0.0F), 40.0F,
                                       engine::LayerMask::FromLayer(engine::layer::Platform)).has_value();
       }
       press(style == BotStyle::Diver && vy < -5.0F && trackBelow);

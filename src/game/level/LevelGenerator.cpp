@@ -1,6 +1,7 @@
 #include "game/level/LevelGenerator.h"
 
 #include <array>
+#include <optional>
 #include <cmath>
 
 #include <glm/glm.hpp>
@@ -32,6 +33,7 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
   std::vector<std::vector<std::array<float, 3>>> sections;
   float z = 0.0F;
   float base = 0.0F;
+  std::optional<float> joinHeight;  // a section that continues the previous one starts at its end
   for (std::size_t s = 0; s < plan.Sections.size(); ++s) {
     const TrackSection& section = plan.Sections[s];
     std::vector<std::array<float, 3>> pts;
@@ -41,7 +43,7 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     for (int j = 0; j < pointCount; ++j) {
       const bool crest = j % 2 == 0;
       float y = base + (crest ? section.Upper : section.Lower);
-      if (j == 0) y = base + section.Upper * 0.8F;
+      if (j == 0) y = joinHeight ? *joinHeight : base + section.Upper * 0.8F;
       pts.push_back({0.0F, y, z + static_cast<float>(j) * section.HalfWave});
     }
     ojson path;
@@ -81,12 +83,14 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     if (last) end["finish"] = true;
     jumps.push_back(end);
     sections.push_back(pts);
+    joinHeight.reset();
     z = pts.back()[2] + section.GapAfter;
     base = pts.back()[1] - section.Upper - section.DropAfter + section.Lower;
     if (section.GapAfter <= 0.0F) {
       // No gap: the next section starts where this one ends, overlapping its trigger.
       base = pts.back()[1] - section.Upper;
       z = pts.back()[2];
+      joinHeight = pts.back()[1];
     }
   }
   level["paths"] = paths;
