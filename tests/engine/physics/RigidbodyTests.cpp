@@ -264,6 +264,36 @@ TEST(PhysicsRigidbody, ChildCollidersShapeTheBody) {
   EXPECT_NEAR(foot.GetTransform().Position().y, 0.5F, 0.03F);
 }
 
+// Bodies added after their colliders pick up the colliders below them, but not the ones a nearer body owns;
+// a velocity set before the body is first built is the one it starts with.
+TEST(PhysicsRigidbody, BodyAddedLaterTakesTheCollidersBelowItAndItsVelocity) {
+  PhysicsTestContext ctx;
+  auto& outer = ctx.Scene().CreateGameObject("outer");
+  outer.GetTransform().SetPosition({0, 5, 0});
+  auto& leg = ctx.Scene().CreateGameObject("leg", &outer.GetTransform());
+  auto& foot = ctx.Scene().CreateGameObject("foot", &leg.GetTransform());
+  foot.AddComponent<engine::BoxCollider>(glm::vec3(1.0F));
+  auto& inner = ctx.Scene().CreateGameObject("inner", &outer.GetTransform());
+  inner.GetTransform().SetLocalPosition({5, 0, 0});
+  auto& innerBody = inner.AddComponent<engine::Rigidbody>();
+  innerBody.SetUseGravity(false);
+  auto& innerBox = ctx.Scene().CreateGameObject("inner box", &inner.GetTransform());
+  innerBox.AddComponent<engine::BoxCollider>(glm::vec3(1.0F));
+  ctx.SimulateSingleStep();
+
+  auto& body = outer.AddComponent<engine::Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetVelocity({0, 0, 10});
+  ctx.Simulate(10);
+  EXPECT_NEAR(outer.GetTransform().Position().z, 10 * 10 * kDt, 1e-3F) << "the velocity set before the build";
+  EXPECT_EQ(foot.GetComponent<engine::BoxCollider>()->AttachedRigidbody(), &body);
+  EXPECT_EQ(innerBox.GetComponent<engine::BoxCollider>()->AttachedRigidbody(), &innerBody);
+  const auto hit = ctx.Physics().Raycast({0, 10, 0.0F + 10 * 10 * kDt}, {0, -1, 0}, 20.0F);
+  ASSERT_TRUE(hit.has_value()) << "the foot moves with the body it joined";
+  EXPECT_EQ(hit->gameObject, &foot);
+  EXPECT_EQ(hit->rigidbody, &body);
+}
+
 TEST(PhysicsRigidbody, ContinuousDetectionStopsFastBodiesAtThinGeometry) {
   struct Case {
     engine::CollisionDetectionMode mode;

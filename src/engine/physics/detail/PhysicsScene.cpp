@@ -418,7 +418,8 @@ void PhysicsScene::AddBody(Rigidbody& rb) {
   rb._handle = index;
   rb._pending = {};
   ++_aliveBodies;
-  _attachmentsDirty = true;
+  // Only colliders at or below the new body can change owner.
+  _attachmentRoots.emplace_back(&rb.GetGameObject());
   _orderDirty = true;
   MarkBodyDirtyAt(static_cast<int>(index));
 }
@@ -463,6 +464,24 @@ void PhysicsScene::ApplyBodySettings(const Rigidbody& rb) {
 
 // --- Live body state ---------------------------------------------------------------
 
+bool PhysicsScene::BuiltDynamic(const Rigidbody& rb) const {
+  if (rb._world != &_owner || rb._handle >= _bodies.size()) return false;
+  const BodyRecord& rec = _bodies[rb._handle];
+  return rec.alive && !rec.builtKinematic;
+}
+
+void PhysicsScene::RecheckAttachments(const Transform& t) {
+  for (const auto& component : t.GetGameObject().Components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (collider == nullptr || collider->_world != &_owner || collider->_handle >= _colliders.size()) continue;
+    ColliderRecord& rec = _colliders[collider->_handle];
+    if (rec.alive && rec.collider == collider && FindBodyFor(*collider) != rec.body) {
+      MarkColliderDirtyAt(collider->_handle);
+    }
+  }
+  for (const Transform* child : t.Children()) RecheckAttachments(*child);
+}
+
 btRigidBody* PhysicsScene::LiveBody(const Rigidbody& rb) {
   if (rb._world != &_owner || rb._handle >= _bodies.size()) return nullptr;
   Flush();
@@ -481,6 +500,8 @@ std::optional<glm::vec3> PhysicsScene::AngularVelocity(const Rigidbody& rb) {
 }
 
 bool PhysicsScene::SetLinearVelocity(const Rigidbody& rb, const glm::vec3& v) {
+  // A body not yet built as dynamic takes the component's velocity when it is; no flush needed.
+  if (!BuiltDynamic(rb)) return false;
   btRigidBody* body = LiveBody(rb);
   if (body == nullptr) return false;
   body->setLinearVelocity(ToBt(v));
@@ -489,6 +510,7 @@ bool PhysicsScene::SetLinearVelocity(const Rigidbody& rb, const glm::vec3& v) {
 }
 
 bool PhysicsScene::SetAngularVelocity(const Rigidbody& rb, const glm::vec3& w) {
+  if (!BuiltDynamic(rb)) return false;
   btRigidBody* body = LiveBody(rb);
   if (body == nullptr) return false;
   body->setAngularVelocity(ToBt(w));
@@ -667,10 +689,17 @@ void PhysicsScene::Flush() {
   if (!_structureDirty) return;
   if (_attachmentsDirty) {
     _attachmentsDirty = false;
+    _attachmentRoots.clear();
     for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
       ColliderRecord& rec = _colliders[i];
       if (!rec.alive) continue;
       if (FindBodyFor(*rec.collider) != rec.body) MarkColliderDirtyAt(i);
+    }
+  } else if (!_attachmentRoots.empty()) {
+    std::vector<Weak<GameObject>> roots;
+    roots.swap(_attachmentRoots);
+    for (const Weak<GameObject>& root : roots) {
+      if (GameObject* obj = root.Get()) RecheckAttachments(obj->GetTransform());
     }
   }
   // A kinematic switch changes how every collider of the body is represented.

@@ -203,6 +203,8 @@ class PhysicsScene {
   void ApplySettings(BodyRecord& rec);
   void RebuildOrder();
   btRigidBody* LiveBody(const Rigidbody& rb);
+  bool BuiltDynamic(const Rigidbody& rb) const;
+  void RecheckAttachments(const Transform& t);
 
   // Step phases.
   void ApplyMoves();
@@ -250,6 +252,7 @@ class PhysicsScene {
   std::vector<std::uint32_t> _dynamicOrder;  // dynamic bodies, parents before children
   bool _structureDirty = false;
   bool _attachmentsDirty = false;
+  std::vector<Weak<GameObject>> _attachmentRoots;
   bool _orderDirty = false;
   bool _matrixDirty = false;
   int _aliveColliders = 0;
