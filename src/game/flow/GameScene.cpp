@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/CameraZoomHandler.h"
 #include "game/runner/GameLayers.h"
 #include "game/runner/InputController.h"
 #include "game/tutorial/TutorialController.h"
@@ -100,6 +101,8 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
   controller._cameras.Set(CameraType::FinishCamera, &finish);
   controllerObj.SetActive(true);
   refs.Cameras = &controller;
+  // Records the follow camera once the first level has switched to it.
+  controllerObj.AddComponent<CameraZoomHandler>();
 
   // The interface: one overlay canvas scaled from the reference resolution.
   auto& canvasObj = scene.CreateGameObject("GameCanvas");
