@@ -1,0 +1,260 @@
+// The log stack in play: starting colours, removal order and the end of the
+// run, trails, launches at jump points, the dive hint and the finish jump.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RunnerFixture.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/text/WorldText.h"
+#include "engine/ui/Text.h"
+#include "game/runner/AirMovementBehaviour.h"
+#include "game/runner/CharacterBehaviour.h"
+#include "game/runner/JointBehaviour.h"
+#include "game/runner/PathFollowMovementBehaviour.h"
+#include "game/tutorial/TutorialController.h"
+
+namespace {
+
+using namespace CpiTemplate::Game::Scripts;
+using quendra::test::RunnerEvents;
+using quendra::test::RunnerFixture;
+using Json = RunnerFixture::Json;
+
+class StackTest : public testing::Test, protected RunnerFixture {
+ protected:
+  /// Loads a flat level with the given number of starting logs (the stack does not move).
+  void LoadWithLogs(int startingLogs, int chain = 30) {
+    Data().SetLogUpgradeLevel(startingLogs);
+    ASSERT_NE(Load(StraightLevel(0.0F, 400.0F, chain)), nullptr) << error;
+    world.Step();
+  }
+  static std::vector<int> FullOrders(const StackController& stack) {
+    std::vector<int> orders;
+    for (const LogBehaviour* log : stack.ActiveLogs()) orders.push_back(log->Order);
+    return orders;
+  }
+  static std::string CountText(CharacterBehaviour& character) { return character._text->GetText(); }
+};
+
+TEST_F(StackTest, StartingLogsTakeTheGradientFromTheFrontAndTheRiderShowsTheirCount) {
+  LoadWithLogs(3, 50);
+  StackController& stack = Stack();
+  ASSERT_EQ(stack.Logs.size(), 50U);
+  EXPECT_EQ(FullOrders(stack), (std::vector<int>{0, 1, 2}));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const glm::vec4 c = stack.Logs[static_cast<std::size_t>(i)]->MeshRenderer()->GetMaterial().GetColor();
+    const glm::vec4 expected = stack.StackColor.Evaluate(static_cast<float>(i + 1) / 50.0F);
+    EXPECT_NEAR(c.r, expected.r, 1e-5F);
+    EXPECT_NEAR(c.g, expected.g, 1e-5F);
+    EXPECT_NEAR(c.b, expected.b, 1e-5F);
+    // The level's only gradient runs from black to white: log i is grey (i + 1) / 50.
+    EXPECT_NEAR(c.r, static_cast<float>(i + 1) / 50.0F, 1e-3F);
+  }
+  EXPECT_FALSE(stack.Logs[3]->MeshRenderer()->Enabled());
+  EXPECT_EQ(CountText(Character()), "3");
+}
+
+TEST_F(StackTest, RemovingTwoOfFiveTakesTheBackLogsAndBurstsAtTheLastOneRemoved) {
+  LoadWithLogs(5);
+  StackController& stack = Stack();
+  const glm::vec3 order3 = stack.Logs[3]->GetTransform().Position();
+  RunnerEvents events;
+  std::vector<int> highestFullAtEachRaise;
+  auto probe = StackController::LogRemoved.Subscribe(
+      [&](int) { highestFullAtEachRaise.push_back(FullOrders(stack).back()); });
+
+  stack.RemoveLog(2);
+
+  StackController::LogRemoved.Unsubscribe(probe);
+  EXPECT_EQ(events.Only({"LogRemoved", "OnLogsEmptied"}), (std::vector<std::string>{"LogRemoved 4", "LogRemoved 3"}));
+  EXPECT_EQ(highestFullAtEachRaise, (std::vector<int>{3, 2})) << "order 4 goes first, then order 3";
+  EXPECT_EQ(FullOrders(stack), (std::vector<int>{0, 1, 2}));
+  ASSERT_NE(stack._removeParticle, nullptr);
+  EXPECT_TRUE(stack._removeParticle->IsPlaying());
+  const glm::vec3 burst = stack._removeParticle->GetTransform().Position();
+  EXPECT_NEAR(glm::distance(burst, order3), 0.0F, 1e-4F);
+  EXPECT_EQ(CountText(Character()), "3");
+  // An emptied log stays in the chain: hidden, still following the log ahead.
+  EXPECT_FALSE(stack.Logs[4]->MeshRenderer()->Enabled());
+  EXPECT_TRUE(stack.Logs[4]->Joint->IsActive());
+}
+
+TEST_F(StackTest, RemovingMoreThanThereAreEndsTheRunOnceAfterTheLastLog) {
+  LoadWithLogs(4);
+  RunnerEvents events;
+
+  Stack().RemoveLog(10);
+
+  EXPECT_EQ(events.Only({"LogRemoved", "log: game failed", "OnLogsEmptied"}),
+            (std::vector<std::string>{"LogRemoved 3", "LogRemoved 2", "LogRemoved 1", "log: game failed",
+                                      "OnLogsEmptied"}));
+  EXPECT_TRUE(Stack().ActiveLogs().empty());
+  EXPECT_EQ(events.Count("Failed"), 1);
+}
+
+TEST_F(StackTest, TrailsShowOnEveryThirdFullLog) {
+  struct Case {
+    int logs;
+    LogTrailParticle kind;
+  };
+  for (const Case c : {Case{7, LogTrailParticle::Platform}, Case{8, LogTrailParticle::Booster}}) {
+    SCOPED_TRACE(c.logs);
+    LoadWithLogs(c.logs);
+    StackController& stack = Stack();
+    stack.ChangeTrailParticle(c.kind);
+    for (std::size_t i = 0; i < stack.Logs.size(); ++i) {
+      SCOPED_TRACE(i);
+      LogBehaviour* log = stack.Logs[i];
+      const bool shows = (i == 0 || i == 3 || i == 6);
+      EXPECT_EQ(log->CurrentTrail, shows ? c.kind : LogTrailParticle::None);
+      const bool platform = shows && c.kind == LogTrailParticle::Platform;
+      const bool booster = shows && c.kind == LogTrailParticle::Booster;
+      EXPECT_EQ(log->_pathParticleLeft->GetGameObject().ActiveSelf(), platform);
+      EXPECT_EQ(log->_pathParticleRight->GetGameObject().ActiveSelf(), platform);
+      EXPECT_EQ(log->_boosterParticleLeft->GetGameObject().ActiveSelf(), booster);
+      EXPECT_EQ(log->_boosterParticleRight->GetGameObject().ActiveSelf(), booster);
+    }
+    stack.ChangeTrailParticle(LogTrailParticle::None);
+    for (LogBehaviour* log : stack.Logs) EXPECT_EQ(log->CurrentTrail, LogTrailParticle::None);
+    world.Scene().Destroy(level->GetGameObject());
+    world.Step();
+  }
+}
+
+// Launches ---------------------------------------------------------------------
+
+class JumpTest : public StackTest {
+ protected:
+  /// Runs a straight level of the slope with one jump point at distance 40 (at speed, when given)
+  /// and records the leading log's velocity right after the stack handled the jump.
+  void RunToJump(float slope, Json jumpPoint, bool diveHintSeen = true, float speed = 0.0F) {
+    Json json = StraightLevel(slope);
+    jumpPoint["path"] = 0;
+    jumpPoint["distance"] = 40.0F;
+    json["jumpPoints"] = Json::array({jumpPoint});
+    Data().SetDiveTutorialShown(diveHintSeen);
+    ASSERT_TRUE(LoadAndRun(json)) << error;
+    if (speed > 0.0F) PathMover().SetMovementSpeed(speed);
+    _probe = JumpPoint::JumpPointEnter.Subscribe([this](LogBehaviour*, JumpPoint* point) {
+      jumped = point;
+      launch = Leader().PhysicsBody()->Velocity();
+    });
+    ASSERT_TRUE(world.StepUntil([this] { return jumped != nullptr; }, 300));
+    JumpPoint::JumpPointEnter.Unsubscribe(_probe);
+  }
+  PathFollowMovementBehaviour& PathMover() {
+    auto& path = Need<PathBehaviour>(level->GetGameObject().GetComponentInChildren<PathBehaviour>());
+    return Need<PathFollowMovementBehaviour>(path.Mover());
+  }
+
+  JumpPoint* jumped = nullptr;
+  glm::vec3 launch{0.0F};
+
+ private:
+  engine::EventToken _probe;
+};
+
+TEST_F(JumpTest, ASteepFastClimbLaunchesAtTheTopSpeedAlongTheTwentyDegreeDirection) {
+  RunToJump(30.0F, Json::object(), true, 200.0F);
+  engine::Rigidbody* body = Leader().PhysicsBody();
+
+  EXPECT_NEAR(launch.x, 0.0F, 1e-3F);
+  EXPECT_NEAR(launch.y, 51.3F, 0.05F);
+  EXPECT_NEAR(launch.z, 141.0F, 0.05F);
+  EXPECT_EQ(Stack().Mover, Stack().AirMovement());
+  EXPECT_FALSE(body->IsKinematic());
+  EXPECT_FALSE(jumped->IsEnabled);
+  // The dive is held back for 0.3 s of real time after the launch.
+  EXPECT_FALSE(StackController::InputValid);
+  world.Seconds(0.25F);
+  EXPECT_FALSE(StackController::InputValid);
+  world.Seconds(0.1F);
+  EXPECT_TRUE(StackController::InputValid);
+}
+
+TEST_F(JumpTest, ADownhillStackLaunchesOnlyWhenForcedAndUsesThePointEitherWay) {
+  struct Case {
+    const char* name;
+    Json point;
+    bool launches;
+  };
+  const Case cases[] = {
+      {"plain", Json::object(), false},
+      {"forced", Json{{"force", true}}, true},
+      {"finish", Json{{"finish", true}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunToJump(-30.0F, c.point);
+    EXPECT_FALSE(jumped->IsEnabled);
+    world.Frames(5);
+    if (c.launches) {
+      EXPECT_EQ(Stack().Mover, Stack().AirMovement());
+      EXPECT_GT(launch.y, 0.0F);
+      EXPECT_NEAR(std::atan2(launch.y, launch.z) * 180.0F / 3.14159265F, 20.0F, 0.01F);
+      EXPECT_NEAR(launch.x, 0.0F, 1e-4F);
+    } else {
+      EXPECT_EQ(Stack().Mover, &PathMover());
+      EXPECT_TRUE(Leader().PhysicsBody()->IsKinematic());
+    }
+    world.Scene().Destroy(level->GetGameObject());
+    world.Step();
+    jumped = nullptr;
+  }
+}
+
+TEST_F(JumpTest, TheFirstJumpOfThePlayersLifeFreezesTheGameUntilATouch) {
+  RunToJump(10.0F, Json::object(), false);
+  EXPECT_TRUE(Data().DiveTutorialShown());
+  EXPECT_EQ(world.Time().TimeScale(), 0.0F);
+  TutorialBase* hint = refs.Tutorials->ActiveTutorial();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->GetGameObject().ActiveSelf());
+  EXPECT_EQ(hint->Text->GetText(), "RELEASE TO FLY");
+
+  // Frozen: the stack stays where it is while the hint's hand keeps pulsing on real time.
+  const glm::vec3 frozenAt = Leader().GetTransform().Position();
+  const glm::vec3 handBefore = hint->HandImage->GetTransform().LocalScale();
+  world.Seconds(1.0F);
+  EXPECT_EQ(world.Time().TimeScale(), 0.0F);
+  EXPECT_EQ(Leader().GetTransform().Position(), frozenAt);
+  EXPECT_NE(hint->HandImage->GetTransform().LocalScale(), handBefore);
+  EXPECT_TRUE(StackController::InputValid) << "the launch settles on real time, frozen or not";
+
+  Tap();
+  world.Step();
+  EXPECT_EQ(world.Time().TimeScale(), 1.0F);
+  EXPECT_EQ(refs.Tutorials->ActiveTutorial(), nullptr);
+  EXPECT_FALSE(hint->GetGameObject().ActiveSelf());
+  world.Frames(3);
+  EXPECT_NE(Leader().GetTransform().Position(), frozenAt);
+}
+
+TEST_F(JumpTest, AfterAFinishJumpLandingOnAPathNoLongerChangesTheMover) {
+  // A forced jump that is not the finish lands back on the path; the finish jump never does.
+  for (const bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "finish jump" : "forced jump");
+    RunToJump(0.0F, Json{{finish ? "finish" : "force", true}});
+    RunnerEvents events;
+    const bool touchedAgain = world.StepUntil([&] { return events.Count("StackEnter") > 0; }, 400);
+    ASSERT_TRUE(touchedAgain) << "the flight comes down onto the path";
+    world.Frames(2);
+    if (finish) {
+      EXPECT_EQ(Stack().Mover, Stack().AirMovement());
+      EXPECT_TRUE(Stack().FinishJumpEntered());
+    } else {
+      EXPECT_EQ(Stack().Mover, &PathMover());
+    }
+    world.Scene().Destroy(level->GetGameObject());
+    world.Step();
+    jumped = nullptr;
+  }
+}
+
+}  // namespace
