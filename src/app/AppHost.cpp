@@ -16,6 +16,14 @@
 #include "engine/text/WorldTextSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "analytics/AnalyticsSettings.h"
+#include "analytics/Sdk/AnalyticsLog.h"
+#include "analytics/ZelAnalyticsController.h"
+#include "analytics/ZelFacebookController.h"
+#include "analytics/ZelGMAppsFlyerController.h"
+#include "gm/GameSettings.h"
+#include "gm/GmSettings.h"
+#include "gm/ZelGmController.h"
 #include "game/economy/EconomyController.h"
 #include "game/economy/UpgradePanelFactory.h"
 #include "game/flow/GameScene.h"
@@ -103,7 +111,30 @@ engine::Result<void> AppHost::Initialize() {
   if (auto r = OpenStores(); !r) return r;
   _world->GetTime().SetTargetFrameRate(60);
   if (auto r = CreatePresentation(); !r) return r;
+  if (auto r = BuildPublishing(); !r) return r;
   BuildGame();
+  return {};
+}
+
+engine::Result<void> AppHost::BuildPublishing() {
+  auto gm = ZelkorGM::GmSettings::FromSettings(*_settings);
+  if (!gm) return engine::Error{gm.ErrorMessage()};
+  auto analytics = ZelkorAnalytics::AnalyticsSettings::FromSettings(*_settings);
+  if (!analytics) return engine::Error{analytics.ErrorMessage()};
+  ZelkorAnalytics::Sdk::AnalyticsLog::UseDirectory(_saveDirectory->Root());
+
+  // The GM client starts its handshake on its first frame; without a reachable server the game runs offline.
+  auto& scene = _world->GetScene();
+  auto& gmObj = scene.CreateGameObject("ZelGmController");
+  gmObj.MarkDontDestroyOnLoad();
+  gmObj.AddComponent<ZelkorGames::ZelGmController>(gm.Value(), ZelkorGM::GameSettings{});
+  auto& analyticsObj = scene.CreateGameObject("ZelAnalyticsController");
+  analyticsObj.MarkDontDestroyOnLoad();
+  analyticsObj.AddComponent<ZelkorAnalytics::ZelAnalyticsController>(analytics.Value());
+  auto& attributionObj = scene.CreateGameObject("ZelGMAppsFlyerController");
+  attributionObj.MarkDontDestroyOnLoad();
+  attributionObj.AddComponent<ZelkorGMAppsFlyer::ZelGMAppsFlyerController>(analytics.Value());
+  ZelkorFacebook::ZelFacebookController::Initialize();
   return {};
 }
 

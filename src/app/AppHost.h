@@ -36,6 +36,7 @@ class AppHost {
   engine::Result<void> LoadSettings();
   engine::Result<void> OpenStores();
   engine::Result<void> CreatePresentation();
+  engine::Result<void> BuildPublishing();
   void BuildGame();
 
   AppOptions _options;

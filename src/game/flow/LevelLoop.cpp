@@ -7,6 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "analytics/ZelAnalyticsController.h"
+#include "game/flow/PlayerController.h"
+#include "gm/ZelGm.h"
+#include "gm/ZelGmPlayerProgress.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/level/LevelTemplate.h"
@@ -51,13 +55,25 @@ void LevelLoop::LoadLevel() {
   _current = level;
   if (!_subscribed) {
     LevelBehaviour::Completed.Subscribe(this, &LevelLoop::OnLevelCompleted);
+    PlayerController::GameStarted.Subscribe(this, &LevelLoop::OnGameStarted);
     _subscribed = true;
   }
   engine::Log::Info("Level " + name + " started");
   level->Initialize(nullptr);
 }
 
+void LevelLoop::OnGameStarted() {
+  if (auto* progress = ZelkorGM::ZelGm::PlayerProgress()) progress->StartProgress();
+}
+
 void LevelLoop::OnLevelCompleted(bool success, int multiplier) {
+  // The attempt's outcome is reported at once; the coins follow after the pause.
+  auto& data = PlayerData::Instance();
+  if (!data.FirstLevelCompleted()) {
+    ZelkorAnalytics::ZelAnalyticsController::ReportFirstLevelCompleted();
+    data.SetFirstLevelCompleted(true);
+  }
+  if (auto* progress = ZelkorGM::ZelGm::PlayerProgress()) progress->StopProgress(success ? 1 : 0);
   auto& routines = engine::World::Current().GetRoutines();
   routines.Stop(_endRoutine);
   _endRoutine = routines.Start(EndLevel(success, multiplier), this);
@@ -73,7 +89,6 @@ engine::Routine LevelLoop::EndLevel(bool success, int multiplier) {
   if (auto* tutorials = TutorialController::Instance()) {
     if (tutorials->ActiveTutorial() != nullptr) tutorials->StopActiveTutorial();
   }
-  if (!data.FirstLevelCompleted()) data.SetFirstLevelCompleted(true);
   if (success) data.SetPlayerLevel(data.PlayerLevel() + 1);
   Velmora::Plugins::VelStats::PlayerStats::SaveDirtyStats();
   ++_levelsPlayed;
@@ -93,7 +108,10 @@ void LevelLoop::OnApplicationPause(bool paused) { Velmora::Plugins::VelStats::Pl
 void LevelLoop::OnApplicationQuit() { Velmora::Plugins::VelStats::PlayerStats::OnAppQuit(); }
 
 void LevelLoop::OnDestroy() {
-  if (_subscribed) LevelBehaviour::Completed.Unsubscribe(this, &LevelLoop::OnLevelCompleted);
+  if (_subscribed) {
+    LevelBehaviour::Completed.Unsubscribe(this, &LevelLoop::OnLevelCompleted);
+    PlayerController::GameStarted.Unsubscribe(this, &LevelLoop::OnGameStarted);
+  }
   _subscribed = false;
 }
 

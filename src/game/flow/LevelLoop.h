@@ -3,7 +3,9 @@
 // player level (or one fixed level), starts it, and when it ends banks the
 // coins the level earned (a random base from the income level times the
 // multiplier, at least 300 on the first level), raises the level on a win and
-// loads the next one after a short pause. This is the designers' loop the
+// loads the next one after a short pause. Each attempt is reported to the GM
+// client's progress tracker (started at the first touch, stopped at the end)
+// and the first ended level to analytics. This is the designers' loop the
 // game runs until the full flow with its panels is in place.
 
 #include <optional>
@@ -51,6 +53,7 @@ class LevelLoop : public engine::Component {
   void OnApplicationQuit() override;
 
  private:
+  void OnGameStarted();
   void OnLevelCompleted(bool success, int multiplier);
   engine::Routine EndLevel(bool success, int multiplier);
 

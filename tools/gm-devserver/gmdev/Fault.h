@@ -12,7 +12,7 @@ enum class FaultKind : int {
     NoAnswer = 2,      ///< Hold the connection without answering (bounded, see Fault).
     Http500 = 3,       ///< HTTP 500 with {"ServerReturnCode":-1}.
     MalformedBody = 4, ///< HTTP 200 with a body that is not JSON.
-    ReturnCode = 5,    ///< HTTP 200 with {"ServerReturnCode": returnCode}.
+    ReturnCode = 5,    ///< HTTP `httpStatus` (200 unless set) with {"ServerReturnCode": returnCode}.
 };
 
 /// One fault rule for an endpoint. Every kind first waits `delayMs`.
@@ -28,6 +28,9 @@ struct Fault {
     int returnCode = -1;
     /// Apply to the next `count` requests only, then remove the rule; 0 = until cleared.
     int count = 0;
+    /// HTTP status sent by FaultKind::ReturnCode (100 to 599), so a client can be shown an
+    /// error status whose body still decodes.
+    int httpStatus = 200;
 };
 
 /// The stable text name of a fault kind ("none", "delay", "noAnswer", "http500",

@@ -103,6 +103,7 @@ OrderedJson JsonCodec::ToJson(const std::string& endpoint, const Fault& fault) {
     json["delayMs"] = fault.delayMs;
     json["returnCode"] = fault.returnCode;
     json["count"] = fault.count;
+    json["httpStatus"] = fault.httpStatus;
     return json;
 }
 
@@ -127,11 +128,14 @@ Result<std::pair<std::string, Fault>> JsonCodec::FaultFromJson(const Json& json)
     fault.kind = *kind;
     std::string error;
     if (!ReadInt(json, "delayMs", fault.delayMs, error) || !ReadInt(json, "returnCode", fault.returnCode, error) ||
-        !ReadInt(json, "count", fault.count, error)) {
+        !ReadInt(json, "count", fault.count, error) || !ReadInt(json, "httpStatus", fault.httpStatus, error)) {
         return R::Fail(error);
     }
     if (fault.delayMs < 0 || fault.count < 0) {
         return R::Fail("\"delayMs\" and \"count\" must not be negative");
+    }
+    if (fault.httpStatus < 100 || fault.httpStatus > 599) {
+        return R::Fail("\"httpStatus\" must be between 100 and 599");
     }
     return R::Ok({endpoint->get<std::string>(), fault});
 }

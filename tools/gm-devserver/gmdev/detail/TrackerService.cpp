@@ -145,7 +145,7 @@ TrackerAnswer TrackerService::Handle(const IncomingRequest& incoming) {
             return Finish(record, {}, {200, std::string(MalformedBody)});
         case FaultKind::ReturnCode:
             record.returnCode = fault->returnCode;
-            return Finish(record, {}, {200, AnswerBody(fault->returnCode, Json::object())});
+            return Finish(record, {}, {fault->httpStatus, AnswerBody(fault->returnCode, Json::object())});
         case FaultKind::None:
         case FaultKind::Delay:
         case FaultKind::NoAnswer:
