@@ -259,6 +259,30 @@ void BuildGates(BuildContext& c) {
   }
 }
 
+// A unit cube in two parts: the sides and bottom (0) and the top face (1), so a zone's frame and its
+// tinted top take one material each.
+const std::shared_ptr<engine::Mesh>& ZonePlatformMesh() {
+  static const std::shared_ptr<engine::Mesh> mesh = [] {
+    const auto& cube = engine::MeshPrimitives::Shared(engine::PrimitiveType::Cube);
+    auto split = engine::Mesh::Create(cube->Vertices(), cube->Normals(), cube->Uvs(), {}, "ZonePlatform");
+    std::vector<std::uint32_t> frame;
+    std::vector<std::uint32_t> top;
+    const auto& indices = cube->GetTriangles(0);
+    const auto& normals = cube->Normals();
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      const bool up = !normals.empty() && normals[indices[i]].y > 0.9F;
+      auto& target = up ? top : frame;
+      target.insert(target.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    }
+    split->SetSubMeshCount(2);
+    split->SetTriangles(std::move(frame), 0);
+    split->SetTriangles(std::move(top), 1);
+    split->RecalculateBounds();
+    return split;
+  }();
+  return mesh;
+}
+
 void BuildFinish(BuildContext& c, PlayerController& player, LeaderLogBehaviour& leader) {
   const glm::vec3 start = c.r.Vec3("/finish/position");
   const int zones = c.r.Integer("/finish/zones", 30);
@@ -326,7 +350,7 @@ void BuildFinish(BuildContext& c, PlayerController& player, LeaderLogBehaviour& 
     auto& platformVisual = c.scene.CreateGameObject("Visual", &platform.GetTransform());
     platformVisual.GetTransform().SetLocalScale({width, 1.5F, zoneLength * 0.98F});
     auto& renderer = platformVisual.AddComponent<engine::MeshRenderer>();
-    renderer.SetMesh(engine::MeshPrimitives::Shared(engine::PrimitiveType::Cube));
+    renderer.SetMesh(ZonePlatformMesh());
     renderer.SetSharedMaterials({base, top});
 
     zoneObj.SetActive(false);

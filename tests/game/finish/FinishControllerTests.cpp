@@ -127,6 +127,11 @@ TEST_F(FinishControllerTest, TenZonesAreNumberedOneToTenWithPaletteColours) {
     ASSERT_NE(zone.ColoredMaterial(), nullptr);
     EXPECT_EQ(zone.ColoredMaterial()->GetColor(), c);
     EXPECT_EQ(zone._textField->GetText(), "x" + std::to_string(i + 1));
+    // The tinted material is drawn: the platform mesh has a part for it, the upward face.
+    const auto& mesh = zone._platformRenderer->GetMesh();
+    ASSERT_EQ(mesh->SubMeshCount(), static_cast<int>(zone._platformRenderer->SharedMaterials().size()));
+    ASSERT_FALSE(mesh->GetTriangles(1).empty());
+    for (std::uint32_t v : mesh->GetTriangles(1)) EXPECT_GT(mesh->Normals()[v].y, 0.9F);
   }
 }
 
