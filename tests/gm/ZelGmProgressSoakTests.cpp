@@ -6,7 +6,7 @@
 // fork and exec so it shares no thread or lock with the server) plays levels as fast as it
 // can with persistence on, sends progress, and notes every finished step in a ledger right
 // after StopProgress returns. The parent kills it with SIGKILL after a random number of its
-// frames, 100 times, then lets one last run deliver what is left. Every finished step in the
+// frames, 200 times, then lets one last run deliver what is left. Every finished step in the
 // ledger must then be held by the server at least once, and every store of the client must
 // still load.
 
@@ -51,7 +51,7 @@ namespace {
 using ZelkorGM::ZelGm;
 using ZelkorGM::ZelGmPlayerProgress;
 
-constexpr int kCycles = 100;
+constexpr int kCycles = 200;
 constexpr int kMaxFramesBeforeKill = 250;
 constexpr int kTickFd = 100;
 constexpr const char* kChildTest = "GmProgressSoakChild.Run";
