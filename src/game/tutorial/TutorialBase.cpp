@@ -41,10 +41,11 @@ void TutorialBase::AnimateBase(Completion onComplete, const std::string& text) {
 
 void TapTutorial::Animate(Completion onComplete, const std::string& text, float speedMultiplier) {
   AnimateBase(std::move(onComplete), text);
+  // The touch ends the hint even when there is no hand to animate.
+  InputController::PointerDown.Subscribe(this, &TapTutorial::OnPointerDown);
   if (HandImage == nullptr) return;
   engine::Transform& hand = HandImage->GetTransform();
   hand.SetLocalScale(_initialScale);
-  InputController::PointerDown.Subscribe(this, &TapTutorial::OnPointerDown);
   const float s = speedMultiplier > 0.0F ? speedMultiplier : 1.0F;
   engine::TransformTweens::DOScale(hand, hand.LocalScale() * 0.8F, 0.6F / s)
       .SetEase(engine::Ease::Linear)
@@ -60,10 +61,11 @@ void TapTutorial::OnPointerDown(glm::vec2 /*position*/) {
 
 void HoldTutorial::Animate(Completion onComplete, const std::string& text, float speedMultiplier) {
   AnimateBase(std::move(onComplete), text);
+  // The touch ends the hint even when there is no hand to animate.
+  InputController::PointerDown.Subscribe(this, &HoldTutorial::OnPointerDown);
   if (HandImage == nullptr) return;
   engine::Transform& hand = HandImage->GetTransform();
   hand.SetLocalScale(_initialScale);
-  InputController::PointerDown.Subscribe(this, &HoldTutorial::OnPointerDown);
   const float s = speedMultiplier > 0.0F ? speedMultiplier : 1.0F;
   auto sequence = engine::Tweens::Manager().CreateSequence();
   sequence.Append(engine::TransformTweens::DOScale(hand, _initialScale * 0.9F, 0.9F / s).SetEase(engine::Ease::Linear));
@@ -85,10 +87,10 @@ void HoldTutorial::OnPointerDown(glm::vec2 /*position*/) {
 
 void DragTutorial::Animate(Completion onComplete, const std::string& text, float /*speedMultiplier*/) {
   AnimateBase(std::move(onComplete), text);
+  InputController::DragBegin.Subscribe(this, &DragTutorial::OnDragBegin);
   if (HandImage == nullptr || _pathTransforms.empty()) return;
   engine::Transform& hand = HandImage->GetTransform();
   hand.SetPosition(_pathTransforms.front()->Position());
-  InputController::DragBegin.Subscribe(this, &DragTutorial::OnDragBegin);
   // A straight-line path through every point in one second, restarting for ever.
   auto sequence = engine::Tweens::Manager().CreateSequence();
   float total = 0.0F;

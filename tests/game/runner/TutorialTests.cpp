@@ -40,6 +40,15 @@ TEST_F(TutorialTest, ASecondHintWhileOneShowsIsRefusedAndOnlyTheFirstCompletes) 
   EXPECT_EQ(Tutorials().ActiveTutorial(), nullptr);
 }
 
+TEST_F(TutorialTest, AHintWithoutAHandStillEndsAtTheTouch) {
+  TapHint().HandImage = nullptr;
+  int completed = 0;
+  Tutorials().Play(TutorialType::Tap, [&] { ++completed; }, "TAP", 1.0F);
+  Tap();
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(Tutorials().ActiveTutorial(), nullptr);
+}
+
 TEST_F(TutorialTest, AnEmptyTextKeepsTheTextSetInTheScene) {
   TapHint().Text->SetText("TAP TO START");
   Tutorials().Play(TutorialType::Tap, nullptr, "", 1.0F);
