@@ -98,6 +98,27 @@ TEST(PhysicsTriggers, KinematicBodyMovedByTransformEntersOnceAndLeaves) {
   EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.exit(ball)"}));
 }
 
+// Static triggers do not stay awake; moving one onto or off a sleeping body still reports.
+TEST(PhysicsTriggers, StaticTriggerMovedOverASleepingBodyEntersAndLeaves) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.Physics().SetGravity(glm::vec3(0.0F));
+  auto& zone = ctx.CreateTriggerBox("zone", {-10, 0, 0}, {2, 2, 2});
+  zone.AddComponent<TriggerRecorder>(log, "zone");
+  auto& ball = ctx.CreateBall("ball", {0, 0, 0}, 0.5F);
+  ctx.SimulateSingleStep();
+  ball.GetComponent<engine::Rigidbody>()->Sleep();
+  ctx.SimulateSingleStep();
+  ASSERT_TRUE(ball.GetComponent<engine::Rigidbody>()->IsSleeping());
+
+  zone.GetTransform().SetPosition({0, 0, 0});
+  ctx.Simulate(3);
+  EXPECT_EQ(log, (Log{"zone.enter(ball)"}));
+  zone.GetTransform().SetPosition({10, 0, 0});
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.exit(ball)"}));
+}
+
 enum class Removal { Destroy, Deactivate, DisableCollider };
 
 struct RemovalCase {

@@ -222,6 +222,13 @@ class PhysicsScene::Dispatcher final : public btCollisionDispatcher {
 
   bool triggerPass = false;
 
+  // Static triggers sleep, so the world does not refresh their bounds every pass; a trigger pair is
+  // still tested when neither side is awake (a static trigger moved onto a sleeping body).
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (!a->isActive() && !b->isActive() && !IsTriggerObject(a) && !IsTriggerObject(b)) return false;
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
+  }
+
  private:
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto& self = static_cast<Dispatcher&>(dispatcher);
@@ -647,8 +654,9 @@ void PhysicsScene::ApplySettings(BodyRecord& rec) {
 void PhysicsScene::AddStandaloneToWorld(ColliderRecord& rec) {
   btRigidBody* object = rec.object.get();
   _world->addRigidBody(object);
-  // Moving objects and triggers stay awake: the narrow phase skips pairs of two sleeping objects.
-  if (object->isKinematicObject() || rec.isTrigger) object->forceActivationState(DISABLE_DEACTIVATION);
+  // Moving objects stay awake, so every collision pass refreshes their bounds. Static objects sleep:
+  // their bounds are refreshed when they are moved.
+  if (object->isKinematicObject()) object->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsScene::AddBodyToWorld(BodyRecord& rec) {
@@ -1018,7 +1026,7 @@ void PhysicsScene::SyncStandalonePoses(bool updateAllAabbs) {
     }
     rec.poseRejected = false;
     rec.object->setWorldTransform(pose);
-    // Active objects (kinematic, triggers) get fresh bounds in every collision pass; static ones only here.
+    // Kinematic objects get fresh bounds in every collision pass; static ones (triggers too) only here.
     if (updateAllAabbs || rec.object->isStaticObject()) _world->updateSingleAabb(rec.object.get());
   }
 }
