@@ -60,6 +60,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::OnComponentAttached(Component& c) {
   _behaviours.push_back(&c);
+  ++_componentsVersion;
   GameObject& obj = c.GetGameObject();
   if (!obj.ActiveInHierarchy()) return;
   c._awoken = true;
@@ -151,6 +152,7 @@ void Scene::DestroyComponentNow(Component& c) {
   if (it != _behaviours.end()) {
     *it = nullptr;
     _behavioursHaveHoles = true;
+    ++_componentsVersion;
   }
 }
 

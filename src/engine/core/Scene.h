@@ -3,9 +3,13 @@
 // fixed order each frame and destroys objects at the end of the frame.
 // World drives the Run* phases; game code creates, finds and destroys.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -35,8 +39,8 @@ class Scene {
   /// First component of type T on an active object (or any object when includeInactive).
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : _behaviours) {
-      if (c == nullptr || c->IsDestroyPending()) continue;
+    for (Component* c : CandidatesOf<T>()) {
+      if (c->IsDestroyPending()) continue;
       if (!includeInactive && !c->GetGameObject().ActiveInHierarchy()) continue;
       if (auto* t = dynamic_cast<T*>(c)) return t;
     }
@@ -46,8 +50,8 @@ class Scene {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : _behaviours) {
-      if (c == nullptr || c->IsDestroyPending()) continue;
+    for (Component* c : CandidatesOf<T>()) {
+      if (c->IsDestroyPending()) continue;
       if (!includeInactive && !c->GetGameObject().ActiveInHierarchy()) continue;
       if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     }
@@ -83,6 +87,22 @@ class Scene {
   friend class Transform;
   friend class Component;
 
+  // Components of type T (or derived), in registration order. The list is kept per queried type and
+  // rebuilt after components were attached or freed, so repeated queries on a settled scene cost a
+  // walk over the matching components only.
+  template <class T>
+  const std::vector<Component*>& CandidatesOf() const {
+    TypeIndexEntry& entry = _typeIndex[std::type_index(typeid(T))];
+    if (entry.version != _componentsVersion) {
+      entry.items.clear();
+      for (Component* c : _behaviours) {
+        if (c != nullptr && dynamic_cast<T*>(c) != nullptr) entry.items.push_back(c);
+      }
+      entry.version = _componentsVersion;
+    }
+    return entry.items;
+  }
+
   std::vector<Transform*>& RootList() { return _roots; }
   void OnComponentAttached(Component& c);
   void OnComponentEnabledChanged(Component& c);
@@ -102,6 +122,12 @@ class Scene {
   std::vector<Weak<GameObject>> _destroyObjects;
   std::vector<Weak<Component>> _destroyComponents;
   bool _behavioursHaveHoles = false;
+  struct TypeIndexEntry {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::vector<Component*> items;
+  };
+  std::uint64_t _componentsVersion = 0;  // bumped when a component is attached or freed
+  mutable std::unordered_map<std::type_index, TypeIndexEntry> _typeIndex;
 };
 
 }  // namespace engine

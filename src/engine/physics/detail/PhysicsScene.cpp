@@ -269,9 +269,9 @@ PhysicsScene::PhysicsScene(PhysicsWorld& owner) : _owner(owner) {
   _dispatcher = std::make_unique<Dispatcher>(_configuration.get());
   _filter = std::make_unique<PairFilter>(*this);
   _broadphase = std::make_unique<btDbvtBroadphase>();
-  // Many kinematic bodies move every step: finding their new pairs in one tree-against-tree pass per
-  // collision pass is cheaper than one query per moved object.
-  _broadphase->m_deferedcollide = true;
+  // Only the moving objects are refreshed each step, and each one queries the trees for its new pairs
+  // as it moves; the static triggers sleep, so the trigger pass after the step finds nothing to redo.
+  _broadphase->m_deferedcollide = false;
   _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
