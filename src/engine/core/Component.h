@@ -7,8 +7,13 @@
 // its object is deactivated; OnDestroy at the end of the frame it was
 // destroyed in (only if Awake ran). Triggers and application notifications
 // arrive on the main thread between frames' phases.
+//
+// The scene calls Update, LateUpdate and FixedUpdate only on components whose
+// type overrides them, which it tells when the component is added; an
+// override therefore has no base body to call.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -76,7 +81,20 @@ class Component : public Object {
   friend class Scene;
   friend class ComponentHooks;
 
+  // The per-frame hooks a component's type overrides, found when it is added.
+  enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAllHooks = 7 };
+  template <class T>
+  static constexpr std::uint8_t HooksOf() {
+    // A hook T does not override still names Component's own member; one that T overrides names the
+    // overriding class's (or is out of reach, which counts as overridden too).
+    constexpr bool update = !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+    constexpr bool late = !requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+    constexpr bool fixed = !requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+    return static_cast<std::uint8_t>((update ? kUpdate : 0) | (late ? kLateUpdate : 0) | (fixed ? kFixedUpdate : 0));
+  }
+
   GameObject* _gameObject = nullptr;
+  std::uint8_t _hooks = kAllHooks;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

@@ -59,6 +59,7 @@ class GameObject final : public Object {
   T& AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "T must derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<A>(args)...);
+    component->_hooks = Component::HooksOf<T>();
     T& ref = *component;
     Attach(std::move(component));
     return ref;

@@ -60,6 +60,9 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::OnComponentAttached(Component& c) {
   _behaviours.push_back(&c);
+  if ((c._hooks & Component::kUpdate) != 0) _updates.push_back(&c);
+  if ((c._hooks & Component::kLateUpdate) != 0) _lateUpdates.push_back(&c);
+  if ((c._hooks & Component::kFixedUpdate) != 0) _fixedUpdates.push_back(&c);
   ++_componentsVersion;
   GameObject& obj = c.GetGameObject();
   if (!obj.ActiveInHierarchy()) return;
@@ -154,6 +157,13 @@ void Scene::DestroyComponentNow(Component& c) {
     _behavioursHaveHoles = true;
     ++_componentsVersion;
   }
+  auto forget = [&c](std::vector<Component*>& list, std::uint8_t hook) {
+    if ((c._hooks & hook) == 0) return;
+    if (auto at = std::find(list.begin(), list.end(), &c); at != list.end()) *at = nullptr;
+  };
+  forget(_updates, Component::kUpdate);
+  forget(_lateUpdates, Component::kLateUpdate);
+  forget(_fixedUpdates, Component::kFixedUpdate);
 }
 
 void Scene::DestroyNow(GameObject& obj) {
@@ -204,6 +214,9 @@ void Scene::FlushDestroyed() {
 
 void Scene::CompactBehaviours() {
   std::erase(_behaviours, nullptr);
+  std::erase(_updates, nullptr);
+  std::erase(_lateUpdates, nullptr);
+  std::erase(_fixedUpdates, nullptr);
   _behavioursHaveHoles = false;
 }
 
@@ -254,36 +267,36 @@ void Scene::RunStarts() {
 }
 
 template <class F>
-void Scene::ForEachRunnable(F&& f) {
+void Scene::ForEachRunnable(const std::vector<Component*>& list, F&& f) {
   // Index loop: components added during the loop are appended and have not started.
-  for (std::size_t i = 0; i < _behaviours.size(); ++i) {
-    Component* c = _behaviours[i];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (c != nullptr && c->_started && c->_enabledCalled && !c->_destroyPending) f(*c);
   }
 }
 
 void Scene::RunFixedUpdate() {
-  ForEachRunnable([](Component& c) { c.FixedUpdate(); });
+  ForEachRunnable(_fixedUpdates, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-  ForEachRunnable([](Component& c) { c.Update(); });
+  ForEachRunnable(_updates, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-  ForEachRunnable([](Component& c) { c.LateUpdate(); });
+  ForEachRunnable(_lateUpdates, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
-  ForEachRunnable([paused](Component& c) { c.OnApplicationPause(paused); });
+  ForEachRunnable(_behaviours, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::BroadcastApplicationFocus(bool focused) {
-  ForEachRunnable([focused](Component& c) { c.OnApplicationFocus(focused); });
+  ForEachRunnable(_behaviours, [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Scene::BroadcastApplicationQuit() {
-  ForEachRunnable([](Component& c) { c.OnApplicationQuit(); });
+  ForEachRunnable(_behaviours, [](Component& c) { c.OnApplicationQuit(); });
 }
 
 }  // namespace engine

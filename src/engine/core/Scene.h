@@ -113,11 +113,15 @@ class Scene {
   void DestroyComponentNow(Component& c);
   void CompactBehaviours();
   template <class F>
-  void ForEachRunnable(F&& f);
+  void ForEachRunnable(const std::vector<Component*>& list, F&& f);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Transform*> _roots;
   std::vector<Component*> _behaviours;  // registration order; null once freed
+  // The components that override each frame hook, in registration order; null once freed.
+  std::vector<Component*> _updates;
+  std::vector<Component*> _lateUpdates;
+  std::vector<Component*> _fixedUpdates;
   std::vector<Weak<Component>> _pendingStart;
   std::vector<Weak<GameObject>> _destroyObjects;
   std::vector<Weak<Component>> _destroyComponents;

@@ -67,6 +67,7 @@ void FinishBehaviour::CompleteExternally(LeaderLogBehaviour* leaderLog) {
 }
 
 void FinishBehaviour::Complete(LeaderLogBehaviour* leaderLog) {
+  if (StackController* stack = Stack()) stack->ToggleLogTriggers(true);
   OnPlayerReached.Raise();
   CameraController::ChangeCamera(CameraType::FinishCamera);
   if (Player != nullptr && Player->Character() != nullptr) {

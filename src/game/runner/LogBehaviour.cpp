@@ -1,5 +1,6 @@
 #include "game/runner/LogBehaviour.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/RigidbodyConstraints.h"
 #include "engine/render/MeshRenderer.h"
@@ -52,6 +53,11 @@ void LogBehaviour::ToggleRenderer(bool toggle) {
 void LogBehaviour::KillLog() {
   IsFull = false;
   ToggleRenderer(false);
+}
+
+void LogBehaviour::ToggleTrigger(bool toggle) {
+  if (_trigger == nullptr) _trigger = GetComponent<engine::Collider>();
+  if (_trigger != nullptr) _trigger->SetEnabled(toggle);
 }
 
 void LogBehaviour::TogglePhysic(bool toggle) {

@@ -9,6 +9,7 @@
 #include "game/runner/LogTrailParticle.h"
 
 namespace engine {
+class Collider;
 class MeshRenderer;
 class ParticleSystem;
 class Rigidbody;
@@ -72,6 +73,8 @@ class LogBehaviour : public engine::Component {
   void KillLog();
   /// True: simulated with only x frozen; false: fully frozen and still, placed by code.
   void TogglePhysic(bool toggle);
+  /// Lets the log's trigger take part in the physics world or takes it out.
+  void ToggleTrigger(bool toggle);
   /// Shows one kind of trail (None hides all).
   void PlayTrailParticle(LogTrailParticle kind);
   /// Hides the four trail emitters.
@@ -85,6 +88,7 @@ class LogBehaviour : public engine::Component {
  private:
   StackController* _stackController = nullptr;
   engine::Rigidbody* _rigidbody = nullptr;
+  engine::Collider* _trigger = nullptr;
 };
 
 }  // namespace CpiTemplate::Game::Scripts

@@ -93,6 +93,7 @@ void StackController::SetTargets() {
   Logs[0]->ConnectTo(Leader(), true);
   for (std::size_t i = 0; i < Logs.size(); ++i) {
     Logs[i]->Initialize(this, static_cast<int>(i));
+    Logs[i]->ToggleTrigger(false);
     if (i + 1 < Logs.size()) Logs[i + 1]->ConnectTo(Logs[i], false);
   }
   const int starting = std::min(PlayerData::Instance().LogUpgradeLevel(), static_cast<int>(Logs.size()));
@@ -212,6 +213,10 @@ void StackController::ToggleMovement(bool toggle) {
   } else {
     Mover->Deactivate();
   }
+}
+
+void StackController::ToggleLogTriggers(bool toggle) {
+  for (LogBehaviour* log : Logs) log->ToggleTrigger(toggle && log->IsFull);
 }
 
 void StackController::ChangeMovementType(MovementBehaviour* mover, bool startMovement) {

@@ -96,6 +96,9 @@ class StackController : public engine::Component {
   LogTrailParticle CurrentTrailParticle() const { return _currentTrailParticle; }
   /// Starts or stops the current mover.
   void ToggleMovement(bool toggle);
+  /// Puts the triggers of the full following logs into the physics world or takes them out. The
+  /// followers only meet finish colliders, so they ride without triggers until the finish is reached.
+  void ToggleLogTriggers(bool toggle);
   /// Makes mover current, starting it when asked.
   void ChangeMovementType(MovementBehaviour* mover, bool startMovement);
   /// The run fails.

@@ -48,6 +48,54 @@ TEST(SceneLifecycle, HooksRunInEngineOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));
 }
 
+// Overrides only Update, privately; a subclass inherits it and adds LateUpdate.
+class UpdateOnly : public engine::Component {
+ public:
+  explicit UpdateOnly(std::vector<std::string>& log) : _log(&log) {}
+
+ protected:
+  std::vector<std::string>* _log;
+
+ private:
+  void Update() override { _log->push_back("u.Update"); }
+};
+class UpdateAndLate final : public UpdateOnly {
+ public:
+  using UpdateOnly::UpdateOnly;
+  engine::Component* doomed = nullptr;
+
+ protected:
+  void LateUpdate() override {
+    _log->push_back("ul.LateUpdate");
+    if (doomed != nullptr) GetScene().Destroy(*doomed);
+  }
+};
+class NoHooks : public engine::Component {};
+
+TEST(SceneLifecycle, FrameHooksReachTheComponentsWhoseTypesOverrideThem) {
+  std::vector<std::string> log;
+  TestWorld w;
+  auto& obj = w.Scene().CreateGameObject("A");
+  obj.AddComponent<NoHooks>();
+  obj.AddComponent<UpdateOnly>(log);
+  auto& both = obj.AddComponent<UpdateAndLate>(log);
+  obj.AddComponent<Recorder>(log, "r");
+  log.clear();
+  w.Step(0.02F);
+  EXPECT_EQ(log, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "u.Update", "u.Update", "r.Update",
+                                           "ul.LateUpdate", "r.LateUpdate"}));
+  // A component destroyed during a hook gets no more calls, and the others keep their order.
+  auto& late = obj.AddComponent<Recorder>(log, "late");
+  w.Step(0.02F);
+  both.doomed = &late;
+  log.clear();
+  w.Step(0.02F);
+  w.Step(0.02F);
+  EXPECT_EQ(log, (std::vector<std::string>{"r.FixedUpdate", "late.FixedUpdate", "u.Update", "u.Update", "r.Update",
+                                           "late.Update", "ul.LateUpdate", "r.LateUpdate", "late.OnDisable", "late.OnDestroy", "r.FixedUpdate", "u.Update",
+                                           "u.Update", "r.Update", "ul.LateUpdate", "r.LateUpdate"}));
+}
+
 TEST(SceneLifecycle, InactiveObjectDefersAwakeUntilActivated) {
   std::vector<std::string> log;  // outlives the world, whose teardown still calls hooks
   TestWorld w;

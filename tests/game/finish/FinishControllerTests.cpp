@@ -6,6 +6,7 @@
 #include "FinishFixture.h"
 #include "TestWorld.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/text/WorldText.h"
@@ -164,6 +165,23 @@ TEST_F(FinishControllerTest, TouchingTheTriggerFirstStopsTheLineCheck) {
   f.world.Frames(10);
   EXPECT_EQ(playerReached, 1);
   EXPECT_TRUE(leader->_shadow->ActiveSelf()) << "only the line check hides the shadow over the ramp";
+}
+
+TEST_F(FinishControllerTest, TheFullLogsTriggersJoinThePhysicsWorldWhenTheFinishIsReached) {
+  LoadLevel(10, 3);
+  auto triggerOn = [](const LogBehaviour* log) {
+    const auto* trigger = log->GetComponent<engine::Collider>();
+    return trigger != nullptr && trigger->IsActiveAndEnabled();
+  };
+  ASSERT_EQ(f.Stack().Logs.size(), 20U);
+  for (LogBehaviour* log : f.Stack().Logs) EXPECT_FALSE(triggerOn(log)) << "followers ride without triggers";
+  LeaderLogBehaviour* leader = StackController::Leader();
+  ASSERT_NE(leader, nullptr);
+  EXPECT_TRUE(triggerOn(leader));
+  leader->GetTransform().SetPosition(kPastTheLine);
+  f.world.Frames(2);
+  ASSERT_EQ(playerReached, 1);
+  for (LogBehaviour* log : f.Stack().Logs) EXPECT_EQ(triggerOn(log), log->IsFull) << log->GetGameObject().Name();
 }
 
 TEST_F(FinishControllerTest, TwoZonesInARowCompleteOnceWithTheFirst) {

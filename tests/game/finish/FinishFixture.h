@@ -67,9 +67,11 @@ class FinishFixture : public testing::Test {
   FinishMultiplierBehaviour& Zone(std::size_t index) { return *Finish().Multipliers().at(index); }
   std::vector<LogBehaviour*> Logs() { return f.Stack().ActiveLogs(); }
 
-  /// Cuts every log loose from the one ahead, as the stacking start does.
+  /// Cuts every log loose from the one ahead, as the stacking start does, with the logs' triggers
+  /// on as on a reached finish, so they can be placed into zones by hand.
   void BreakJoints() {
     for (LogBehaviour* log : Logs()) log->Joint->Break();
+    if (auto* stack = f.level->Player->Stack()) stack->ToggleLogTriggers(true);
   }
   /// Moves t (world position) to just above the middle of a zone.
   static void PutIntoZone(engine::Transform& t, FinishMultiplierBehaviour& zone) {
