@@ -1,4 +1,5 @@
-// The runner's simulation cost per fixed step and the cost of building a level.
+// The runner's simulation cost per fixed step, on the track and through the finish, and the cost of
+// building a level.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/ObscuredStore.h"
 #include "engine/io/PlayerPrefs.h"
+#include "game/finish/FinishBehaviour.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerController.h"
@@ -57,21 +59,61 @@ std::string LongLevel(int logs) {
   return LevelGenerator::Generate(plan).dump();
 }
 
-// One frame of 0.02 s (one fixed step) with 100 full logs in a 200-log chain riding a path.
-void BM_RunnerStepWith100FullLogs(benchmark::State& state) {
-  Game game;
-  auto built = LevelTemplate::InstantiateText(LongLevel(200), "Level_Bench.json", game.world.GetScene());
+// A 200-log chain with 100 full logs, started on the first path.
+QuendraLevelBehaviour* StartRun(Game& game, const std::string& text) {
+  auto built = LevelTemplate::InstantiateText(text, "Level_Bench.json", game.world.GetScene());
+  if (!built) return nullptr;
   auto* level = built.Value()->GetComponent<QuendraLevelBehaviour>();
   level->Initialize(nullptr);
   game.world.Step(0.02F);
   game.world.Step(0.02F);
   level->Player->Stack()->AddLog(99);
   level->Player->StartGame();
+  return level;
+}
+
+// One frame of 0.02 s (one fixed step) with 100 full logs in a 200-log chain riding a path. The run is
+// a fixed 50 s of game time on a long level, so every measurement rides the same stretch of track.
+void BM_RunnerStepWith100FullLogs(benchmark::State& state) {
+  Game game;
+  QuendraLevelBehaviour* level = StartRun(game, LongLevel(200));
+  if (level == nullptr) {
+    state.SkipWithError("the bench level did not load");
+    return;
+  }
   for (int i = 0; i < 50; ++i) game.world.Step(0.02F);
   for (auto _ : state) game.world.Step(0.02F);
   state.counters["logs"] = static_cast<double>(level->Player->Stack()->ActiveLogs().size());
 }
-BENCHMARK(BM_RunnerStepWith100FullLogs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunnerStepWith100FullLogs)->Iterations(2500)->Repetitions(3)->ReportAggregatesOnly()->Unit(
+    benchmark::kMicrosecond);
+
+// The same frames from the moment the stack reaches the finish: the press-down, the ramp and its zones,
+// the stacking of the 100 logs, the dance. 8 s of game time cover the whole sequence.
+void BM_FinishSequenceWith100FullLogs(benchmark::State& state) {
+  Game game;
+  LevelPlan plan = LevelGenerator::ShippedLevels().front();
+  plan.Logs = 200;
+  plan.Sections.resize(1);
+  plan.Sections.front().Crests = 2;
+  plan.Gates.clear();
+  QuendraLevelBehaviour* level = StartRun(game, LevelGenerator::Generate(plan).dump());
+  if (level == nullptr) {
+    state.SkipWithError("the bench level did not load");
+    return;
+  }
+  bool reached = false;
+  auto subscription = FinishBehaviour::OnPlayerReached.Subscribe([&reached] { reached = true; });
+  for (int i = 0; i < 3000 && !reached; ++i) game.world.Step(0.02F);
+  FinishBehaviour::OnPlayerReached.Unsubscribe(subscription);
+  if (!reached) {
+    state.SkipWithError("the stack did not reach the finish");
+    return;
+  }
+  for (auto _ : state) game.world.Step(0.02F);
+}
+BENCHMARK(BM_FinishSequenceWith100FullLogs)->Iterations(400)->Repetitions(3)->ReportAggregatesOnly()->Unit(
+    benchmark::kMicrosecond);
 
 // Parsing, validating and instantiating a shipped-size level template.
 void BM_LoadAndInstantiateLevel(benchmark::State& state) {

@@ -126,8 +126,12 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
   if (_dirty) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0F), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0F), _localScale);
+    // Translation * rotation * scale, composed in place.
+    glm::mat4 local = glm::mat4_cast(_localRotation);
+    local[0] *= _localScale.x;
+    local[1] *= _localScale.y;
+    local[2] *= _localScale.z;
+    local[3] = glm::vec4(_localPosition, 1.0F);
     if (_parent != nullptr) {
       _worldMatrix = _parent->LocalToWorldMatrix() * local;
       _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
@@ -173,8 +177,15 @@ glm::vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  SetPosition(p);
-  SetRotation(q);
+  const glm::quat n = glm::normalize(q);
+  if (_parent != nullptr) {
+    _localPosition = _parent->InverseTransformPoint(p);
+    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * n);
+  } else {
+    _localPosition = p;
+    _localRotation = n;
+  }
+  MarkDirty();
 }
 
 void Transform::SetForward(const glm::vec3& direction) {
@@ -187,7 +198,11 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-  return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(p, 1.0F));
+  if (_dirty || _inverseDirty) {
+    _worldToLocal = glm::inverse(LocalToWorldMatrix());
+    _inverseDirty = false;
+  }
+  return glm::vec3(_worldToLocal * glm::vec4(p, 1.0F));
 }
 
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
@@ -216,6 +231,7 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 void Transform::MarkDirty() {
   ++_version;
   _dirty = true;
+  _inverseDirty = true;
   for (Transform* child : _children) child->MarkDirty();
 }
 

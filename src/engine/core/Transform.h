@@ -129,7 +129,9 @@ class Transform {
   glm::vec3 _localScale{1.0F};
   mutable glm::mat4 _worldMatrix{1.0F};
   mutable glm::quat _worldRotation{1.0F, 0.0F, 0.0F, 0.0F};
+  mutable glm::mat4 _worldToLocal{1.0F};  // inverse of _worldMatrix, made on first use
   mutable bool _dirty = true;
+  mutable bool _inverseDirty = true;
   std::uint64_t _version = 1;
 };
 

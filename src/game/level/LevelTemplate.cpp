@@ -188,7 +188,7 @@ void BuildPaths(BuildContext& c) {
     meshObj.SetLayer(GameLayers::Platform);
     meshObj.AddComponent<engine::MeshRenderer>(ToMesh(output.Mesh()),
                                                Prefabs::Lit(kind == "booster" ? boosterColor : trackColor));
-    path->BuildTriggerVolume(output.Settings.width + 2.0F, 3.5F, 8.0F);
+    path->BuildTriggerVolume(output.Settings.width + 2.0F, 3.5F, 40.0F);
     c.paths.push_back(path);
     c.lastPoint = spline.PositionByDistance(spline.Length());
   }

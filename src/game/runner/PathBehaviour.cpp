@@ -50,21 +50,39 @@ glm::vec3 PathBehaviour::GetTangentByDistance(float distance) const {
   return _spline != nullptr ? _spline->LocalTangentByDistance(distance) : glm::vec3(0.0F, 0.0F, 1.0F);
 }
 
-void PathBehaviour::BuildTriggerVolume(float width, float height, float segmentLength) {
-  if (_spline == nullptr || !_spline->IsValid() || segmentLength <= 0.0F) return;
+void PathBehaviour::BuildTriggerVolume(float width, float height, float maxSegmentLength, float maxDeviation) {
+  if (_spline == nullptr || !_spline->IsValid() || maxSegmentLength <= 0.0F) return;
   const float length = _spline->Length();
-  const int count = std::max(1, static_cast<int>(std::ceil(length / segmentLength)));
-  const float step = length / static_cast<float>(count);
-  for (int i = 0; i < count; ++i) {
-    const float mid = (static_cast<float>(i) + 0.5F) * step;
-    auto& obj = GetScene().CreateGameObject(fmt::format("Trigger {}", i), &GetTransform());
+  const float shortest = std::min(2.0F, maxSegmentLength);
+  // How far the spline strays from the axis of a box centred on it between two distances.
+  auto deviation = [this](float from, float to) {
+    const float mid = 0.5F * (from + to);
+    const glm::vec3 centre = GetPositionByDistance(mid);
+    const glm::vec3 axis = GetLookRotation(mid) * glm::vec3(0.0F, 0.0F, 1.0F);
+    const int samples = std::max(2, static_cast<int>(std::ceil((to - from) / 2.0F)));
+    float worst = 0.0F;
+    for (int k = 0; k <= samples; ++k) {
+      const float d = from + (to - from) * static_cast<float>(k) / static_cast<float>(samples);
+      const glm::vec3 offset = GetPositionByDistance(d) - centre;
+      worst = std::max(worst, glm::length(offset - glm::dot(offset, axis) * axis));
+    }
+    return worst;
+  };
+  int index = 0;
+  for (float from = 0.0F; length - from > 1e-3F; ++index) {
+    // As long as the path stays close to a straight box, up to the longest box; shorter on bends.
+    float span = std::min(maxSegmentLength, length - from);
+    while (span > shortest && deviation(from, from + span) > maxDeviation) span = std::max(shortest, span * 0.75F);
+    if (length - (from + span) < shortest) span = length - from;  // no sliver at the end
+    const float mid = from + 0.5F * span;
+    from += span;
+    auto& obj = GetScene().CreateGameObject(fmt::format("Trigger {}", index), &GetTransform());
     obj.SetLayer(GameLayers::TrackTrigger);
-    const glm::quat rotation = GetLookRotation(mid);
-    obj.GetTransform().SetPositionAndRotation(GetPositionByDistance(mid), rotation);
+    obj.GetTransform().SetPositionAndRotation(GetPositionByDistance(mid), GetLookRotation(mid));
     auto& box = obj.AddComponent<engine::BoxCollider>();
     // Overlapping boxes, from just below the spline to above the ride height, so a
     // log riding the path never falls into a gap between two of them.
-    box.SetSize(glm::vec3(width, height, step * 1.25F + 1.0F));
+    box.SetSize(glm::vec3(width, height, span * 1.25F + 1.0F));
     box.SetCenter(glm::vec3(0.0F, height * 0.5F - 1.0F, 0.0F));
     box.SetIsTrigger(true);
     obj.AddComponent<PathTriggerSegment>().Path = this;

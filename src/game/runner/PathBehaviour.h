@@ -58,8 +58,9 @@ class PathBehaviour : public engine::Component {
   /// Tangent at a distance in the spline's own local frame.
   glm::vec3 GetTangentByDistance(float distance) const;
 
-  /// Builds the row of trigger boxes along the path (level loading calls this once).
-  void BuildTriggerVolume(float width, float height, float segmentLength);
+  /// Builds the row of trigger boxes along the path (level loading calls this once): boxes up to
+  /// maxSegmentLength long, shorter where the spline bends more than maxDeviation away from a box's axis.
+  void BuildTriggerVolume(float width, float height, float maxSegmentLength, float maxDeviation = 0.4F);
 
   /// Relay from a trigger box: a collider started overlapping it.
   void OnSegmentEnter(engine::Collider& other);
