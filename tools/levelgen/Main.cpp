@@ -1,7 +1,8 @@
 // levelgen: the level authoring tool.
 //
 //   levelgen generate [DIR]        write every shipped level template into DIR (default assets/Levels)
-//   levelgen check [NAME...]       play levels headless with a diving and a gliding bot
+//   levelgen check [-v] [NAME...]  play levels headless with a diving and a first-time bot
+//   levelgen trace NAME [STYLE]    one headless run with its events
 //   levelgen reroll FILE SEED      give every gate block of a template a fresh random value
 //   levelgen jump-points FILE      place one jump point 21 units before every crest above y 0
 
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -31,6 +33,8 @@
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelTemplate.h"
 #include "game/runner/InteractableBehaviour.h"
+#include "game/runner/JumpPoint.h"
+#include "game/runner/PathBehaviour.h"
 
 namespace {
 
@@ -39,9 +43,11 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::fputs(
-      "usage: levelgen generate [DIR] | check [NAME...] | reroll FILE SEED | jump-points FILE\n"
+      "usage: levelgen generate [DIR] | check [-v] [NAME...] | trace NAME [STYLE] | reroll FILE SEED | jump-points FILE\n"
       "  generate     write the shipped level templates (default DIR: assets/Levels)\n"
-      "  check        play each level with a diving and a gliding bot; non-zero exit if one is not finished\n"
+      "  check        play each level with a diving and a first-time bot; non-zero exit unless both finish\n"
+      "               and the diver earns at least x10 and more than the first-time bot (-v: every run's events)\n"
+      "  trace        one run's events; STYLE is diver (default), glider or novice\n"
       "  reroll       new random gate values (adders 10..24, others 5..9) in a template file\n"
       "  jump-points  one jump point 21 units before each crest of the first path whose height is above 0\n",
       stderr);
@@ -107,34 +113,118 @@ std::optional<BotResult> PlayOnce(const std::string& name, BotStyle style, std::
   return LevelBot::Play(*game.world, *level, style, 180.0F);
 }
 
-int Check(std::vector<std::string> names) {
+void PrintEvents(const BotResult& r) {
+  for (const std::string& e : r.Events) std::printf("         %s\n", e.c_str());
+}
+
+std::string Summary(const BotResult& r) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%-8s x%-3d zone %2d %5.1fs jump %5.1f logs %2d flight %.1fs",
+                r.Finished ? "finished" : r.Failed ? "failed" : "stuck", r.Multiplier, r.Zone,
+                static_cast<double>(r.Seconds), static_cast<double>(r.FinishJumpSpeed), r.LogsAtEnd,
+                static_cast<double>(r.LongestFlight));
+  return line;
+}
+
+int Check(std::vector<std::string> args) {
   engine::Log::SetConsoleOutput(false);
+  bool verbose = false;
+  std::vector<std::string> names;
+  for (const std::string& a : args) {
+    if (a == "-v") {
+      verbose = true;
+    } else {
+      names.push_back(a);
+    }
+  }
   if (names.empty()) {
     for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) names.push_back(plan.Name);
   }
   int failures = 0;
   for (const std::string& name : names) {
     std::string error;
-    const auto diver = PlayOnce(name, BotStyle::Diver, error);
-    if (!diver) {
-      std::printf("%-6s ERROR %s\n", name.c_str(), error.c_str());
+    const auto fast = PlayOnce(name, LevelBot::FastStyle, error);
+    const auto slow = fast ? PlayOnce(name, LevelBot::SlowStyle, error) : std::nullopt;
+    if (!fast || !slow) {
+      std::printf("%-4s ERROR %s\n", name.c_str(), error.c_str());
       ++failures;
       continue;
     }
-    const auto glider = PlayOnce(name, BotStyle::Glider, error);
-    const bool ok = diver->Finished;
-    std::printf("%-6s %s  diver: x%-3d %5.1fs jump %5.1f logs %3d   glider: %s x%-3d %5.1fs jump %5.1f\n",
-                name.c_str(), ok ? "ok  " : "FAIL", diver->Multiplier, static_cast<double>(diver->Seconds),
-                static_cast<double>(diver->FinishJumpSpeed), diver->LogsAtEnd,
-                glider && glider->Finished ? "finished" : "stopped ", glider ? glider->Multiplier : 0,
-                glider ? static_cast<double>(glider->Seconds) : 0.0,
-                glider ? static_cast<double>(glider->FinishJumpSpeed) : 0.0);
-    if (!ok) {
+    const LevelVerdict verdict = LevelBot::Judge(*fast, *slow);
+    std::printf("%-4s %s %s: %s | %s: %s\n", name.c_str(), verdict.Ok ? "ok  " : "FAIL", BotStyleName(LevelBot::FastStyle),
+                Summary(*fast).c_str(), BotStyleName(LevelBot::SlowStyle), Summary(*slow).c_str());
+    if (!verdict.Ok) {
       ++failures;
-      if (!diver->Reason.empty()) std::printf("       %s\n", diver->Reason.c_str());
+      std::printf("     %s\n", verdict.Reason.c_str());
+    }
+    if (verbose || !fast->Finished) {
+      std::printf("     %s:\n", BotStyleName(LevelBot::FastStyle));
+      PrintEvents(*fast);
+    }
+    if (verbose || !slow->Finished) {
+      std::printf("     %s:\n", BotStyleName(LevelBot::SlowStyle));
+      PrintEvents(*slow);
     }
   }
   return failures == 0 ? 0 : 1;
+}
+
+// Where loading put the jump points and gates: position and the slope of the track under them.
+int Info(const std::string& name) {
+  engine::Log::SetConsoleOutput(false);
+  HeadlessGame game;
+  auto built = LevelTemplate::Instantiate("Levels/Level_" + name, game.world->GetScene());
+  if (!built) {
+    std::fprintf(stderr, "levelgen: %s\n", built.ErrorMessage().c_str());
+    return 1;
+  }
+  engine::GameObject* root = built.Value();
+  for (PathBehaviour* path : root->GetComponentsInChildren<PathBehaviour>(true)) {
+    const glm::vec3 a = path->GetPositionByDistance(0.0F);
+    const glm::vec3 b = path->GetPositionByDistance(path->Length());
+    std::printf("%-8s %-7s length %6.0f  from z %5.0f y %4.0f to z %5.0f y %4.0f\n", path->GetGameObject().Name().c_str(),
+                path->IsBooster() ? "booster" : "path", static_cast<double>(path->Length()), static_cast<double>(a.z),
+                static_cast<double>(a.y), static_cast<double>(b.z), static_cast<double>(b.y));
+  }
+  auto slopeAt = [&](const glm::vec3& p) {
+    for (PathBehaviour* path : root->GetComponentsInChildren<PathBehaviour>(true)) {
+      const float d = path->GetDistanceByPosition(p);
+      const glm::vec3 on = path->GetPositionByDistance(d);
+      if (glm::length(on - p) > 16.0F) continue;
+      const glm::vec3 t = path->GetTangentByDistance(d);
+      return std::atan2(t.y, t.z) * 57.2958F;
+    }
+    return 0.0F;
+  };
+  for (JumpPoint* jump : root->GetComponentsInChildren<JumpPoint>(true)) {
+    const glm::vec3 p = jump->GetTransform().Position();
+    std::printf("jump     z %6.0f y %5.0f slope %5.1f%s%s\n", static_cast<double>(p.z), static_cast<double>(p.y),
+                static_cast<double>(slopeAt(p)), jump->FinishJump() ? " finish" : "", jump->ForceJump() ? " forced" : "");
+  }
+  for (InteractableParentBehaviour* gate : root->GetComponentsInChildren<InteractableParentBehaviour>(true)) {
+    const glm::vec3 p = gate->GetTransform().Position();
+    std::printf("gate     z %6.0f y %5.0f slope %5.1f %s\n", static_cast<double>(p.z), static_cast<double>(p.y),
+                static_cast<double>(slopeAt(p)), gate->GetGameObject().Name().c_str());
+  }
+  return 0;
+}
+
+int Trace(const std::string& name, const std::string& styleName) {
+  engine::Log::SetConsoleOutput(false);
+  for (BotStyle style : {BotStyle::Diver, BotStyle::Glider, BotStyle::Novice}) {
+    if (styleName != BotStyleName(style)) continue;
+    std::string error;
+    const auto r = PlayOnce(name, style, error);
+    if (!r) {
+      std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("%s %s: %s\n", name.c_str(), styleName.c_str(), Summary(*r).c_str());
+    if (!r->Reason.empty()) std::printf("  %s\n", r->Reason.c_str());
+    PrintEvents(*r);
+    return r->Finished ? 0 : 1;
+  }
+  return Usage();
 }
 
 std::optional<nlohmann::ordered_json> ReadTemplate(const fs::path& file) {
@@ -194,6 +284,8 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "generate") return Generate(argc > 2 ? fs::path(argv[2]) : fs::path("assets/Levels"));
   if (command == "check") return Check(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "info" && argc == 3) return Info(argv[2]);
+  if (command == "trace" && argc >= 3) return Trace(argv[2], argc > 3 ? argv[3] : "diver");
   if (command == "reroll" && argc == 4) return ReRoll(argv[2], std::stoull(argv[3]));
   if (command == "jump-points" && argc == 3) return JumpPoints(argv[2]);
   return Usage();

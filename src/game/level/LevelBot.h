@@ -1,9 +1,11 @@
 #pragma once
-// A headless player for level checks: starts the run, and in the air holds
-// the screen while the stack descends (dives) or never holds (glides only).
-// It reports whether the level reached its finish and with which multiplier.
+// A headless player for level checks: starts the run and, in the air, holds
+// the screen the way its style says. It reports whether the level reached its
+// finish, with which multiplier, and a short log of what happened on the way
+// (launches, landings, gates, the finish) to explain a failed run.
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -15,24 +17,53 @@ class QuendraLevelBehaviour;
 
 /// How the bot plays.
 enum class BotStyle {
-  /// Dives on every descent and releases near crests: the fast line.
+  /// Dives on every descent towards track and releases at once when none is ahead: the fast line.
   Diver,
   /// Never touches the screen in the air: slow, long glides.
   Glider,
+  /// A first-time player: waits a moment after a launch before diving, dives only a short way
+  /// (lets go well above the track) and never dives in the last part of a flight.
+  Novice,
 };
+
+/// The style's name as the tools print it ("diver", "glider", "novice").
+const char* BotStyleName(BotStyle style);
 
 struct BotResult {
   bool Finished = false;
   bool Failed = false;
   int Multiplier = 0;
+  /// Game time from the first touch to the end of the run.
   float Seconds = 0.0F;
+  /// Speed of the stack when it reached the finish jump (before the launch clamps it).
   float FinishJumpSpeed = 0.0F;
+  /// Zone the rider reached (1 is the first), 0 without one.
+  int Zone = 0;
   int LogsAtEnd = 0;
+  /// Longest time in the air, in seconds.
+  float LongestFlight = 0.0F;
+  std::string Reason;
+  /// What happened, one line an event: "12.3s z 1450 launch 142 u/s", "logs 12 -> 5 at height 3.1".
+  std::vector<std::string> Events;
+};
+
+/// Whether a level passes its check: both runs finish, the fast run reaches a skilled multiplier and earns
+/// more than the slow run.
+struct LevelVerdict {
+  bool Ok = false;
   std::string Reason;
 };
 
 class LevelBot {
  public:
+  /// The skilled run and the first-time run every shipped level is checked with.
+  static constexpr BotStyle FastStyle = BotStyle::Diver;
+  static constexpr BotStyle SlowStyle = BotStyle::Novice;
+  /// The least multiplier a skilled run reaches on a shipped level.
+  static constexpr int SkilledMultiplier = 10;
+
+  /// Both runs finished, the fast one reached SkilledMultiplier and earned a strictly higher multiplier.
+  static LevelVerdict Judge(const BotResult& fast, const BotResult& slow);
   /// Plays the level (already initialised) until it ends or maxSeconds of game time pass.
   static BotResult Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds = 120.0F);
 };

@@ -1,21 +1,45 @@
 #include "game/level/LevelGenerator.h"
 
-#include <array>
-#include <optional>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/glm.hpp>
+
+#include "engine/spline/Spline.h"
 
 namespace CpiTemplate::Game::Scripts {
 namespace {
 
 using ojson = nlohmann::ordered_json;
 
-struct SectionPoints {
-  std::vector<glm::vec3> points;
-};
+// The lip after a section's last crest: its length along z and its drop, as parts of the hills' half wave
+// and height.
+constexpr float kLipLength = 0.5F;
+constexpr float kLipDrop = 0.25F;
+// Jump points sit this far along the track before a crest (the path organiser's rule) ...
+constexpr float kJumpBeforeCrest = 21.0F;
+// ... or nearer, where the climb there is steeper than this: a launch leaves at 20 degrees at most, and
+// from a steeper climb it would run into the rest of the hill.
+constexpr float kMaxJumpSlope = 22.0F;
 
-ojson Point(float x, float y, float z) { return ojson::array({x, y, z}); }
+// Two decimals are plenty for positions in the JSON, and keep the files stable.
+double Rounded(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+
+ojson Point(float x, float y, float z) { return ojson::array({Rounded(x), Rounded(y), Rounded(z)}); }
+
+float SlopeDegrees(const engine::Spline& spline, float distance) {
+  const glm::vec3 t = spline.TangentByDistance(distance, engine::SplineSpace::Local);
+  return glm::degrees(std::atan2(t.y, std::max(std::fabs(t.z), 1e-4F)));
+}
+
+// Distance along the curve of the jump point of the crest at a control point.
+float JumpDistance(const engine::Spline& spline, std::size_t crest) {
+  const float top = spline.DistanceOfControlPoint(crest);
+  float before = kJumpBeforeCrest;
+  while (before > 6.0F && SlopeDegrees(spline, top - before) > kMaxJumpSlope) before -= 1.0F;
+  return top - before;
+}
 
 }  // namespace
 
@@ -30,50 +54,47 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
 
   ojson paths = ojson::array();
   ojson jumps = ojson::array();
-  std::vector<std::vector<std::array<float, 3>>> sections;
-  float z = 0.0F;
-  float base = 0.0F;
-  std::optional<float> joinHeight;  // a section that continues the previous one starts at its end
+  std::vector<engine::Spline> splines;
+  glm::vec3 lastCrest{0.0F};
+  std::optional<glm::vec3> join;  // a section without a gap before it starts where the previous one ends
+  glm::vec3 start{0.0F, 0.0F, 0.0F};
   for (std::size_t s = 0; s < plan.Sections.size(); ++s) {
     const TrackSection& section = plan.Sections[s];
-    std::vector<std::array<float, 3>> pts;
-    // Starts in a valley (or a high start for the first section), then valley/crest pairs; ends on a crest.
-    // Starts high (the section opens with a downhill), then valley/crest pairs; ends on a crest.
-    const int pointCount = section.Crests * 2 + 1;
-    for (int j = 0; j < pointCount; ++j) {
+    const bool last = s + 1 == plan.Sections.size();
+    if (join) start = *join;
+    if (s == 0) start.y = section.Upper * 0.8F;
+    // Opens with a downhill from the start, then valley/crest pairs; the last crest is followed by a lip
+    // that rounds it off, so its top is level and the section ends on a gentle descent.
+    const float base = start.y - section.Upper * 0.8F;
+    std::vector<glm::vec3> pts{start};
+    std::vector<std::size_t> crests;
+    for (int j = 1; j <= section.Crests * 2; ++j) {
       const bool crest = j % 2 == 0;
-      float y = base + (crest ? section.Upper : section.Lower);
-      if (j == 0) y = joinHeight ? *joinHeight : base + section.Upper * 0.8F;
-      pts.push_back({0.0F, y, z + static_cast<float>(j) * section.HalfWave});
+      // The level's last climb, up to the finish jump, is longer and higher than the other hills.
+      const bool finishHill = last && j == section.Crests * 2;
+      const float height = crest ? section.Upper * (finishHill ? plan.FinishHill : 1.0F) : section.Lower;
+      const float step = section.HalfWave * (finishHill ? plan.FinishHill : 1.0F);
+      pts.emplace_back(0.0F, base + height, pts.back().z + step);
+      if (crest) crests.push_back(pts.size() - 1);
     }
+    const glm::vec3 top = pts.back();
+    pts.emplace_back(0.0F, top.y - section.Upper * kLipDrop, top.z + section.HalfWave * kLipLength);
+    lastCrest = top;
+
     ojson path;
     path["kind"] = section.Kind;
     path["points"] = ojson::array();
-    for (const auto& p : pts) path["points"].push_back(Point(p[0], p[1], p[2]));
+    for (const glm::vec3& p : pts) path["points"].push_back(Point(p.x, p.y, p.z));
     paths.push_back(path);
-    // A jump point 21 units before each crest, on the climb.
-    const bool last = s + 1 == plan.Sections.size();
-    float sectionLength = 0.0F;
-    for (int k = 1; k < pointCount; ++k) {
-      const float dz = pts[static_cast<std::size_t>(k)][2] - pts[static_cast<std::size_t>(k - 1)][2];
-      const float dy = pts[static_cast<std::size_t>(k)][1] - pts[static_cast<std::size_t>(k - 1)][1];
-      sectionLength += std::sqrt(dz * dz + dy * dy);
-    }
-    for (int j = 2; j < pointCount; j += 2) {
+    engine::Spline spline(pts);
+
+    for (std::size_t c = 0; c < crests.size(); ++c) {
       ojson jump;
       jump["path"] = static_cast<int>(s);
-      // Distance along the curve of the crest minus 21: approximated from the straight legs.
-      float d = 0.0F;
-      for (int k = 1; k <= j; ++k) {
-        const float dz = pts[static_cast<std::size_t>(k)][2] - pts[static_cast<std::size_t>(k - 1)][2];
-        const float dy = pts[static_cast<std::size_t>(k)][1] - pts[static_cast<std::size_t>(k - 1)][1];
-        d += std::sqrt(dz * dz + dy * dy);
-      }
-      jump["distance"] = d - 21.0F;
-      if (last && j == pointCount - 1) jump["finish"] = true;
+      jump["distance"] = Rounded(JumpDistance(spline, crests[c]));
+      if (last && c + 1 == crests.size()) jump["finish"] = true;
       jumps.push_back(jump);
     }
-    (void)sectionLength;
     // A low, forced launch at the very end, for a stack that landed past the crest's jump point.
     ojson end;
     end["path"] = static_cast<int>(s);
@@ -82,15 +103,14 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     end["low"] = true;
     if (last) end["finish"] = true;
     jumps.push_back(end);
-    sections.push_back(pts);
-    joinHeight.reset();
-    z = pts.back()[2] + section.GapAfter;
-    base = pts.back()[1] - section.Upper - section.DropAfter + section.Lower;
-    if (section.GapAfter <= 0.0F) {
-      // No gap: the next section starts where this one ends, overlapping its trigger.
-      base = pts.back()[1] - section.Upper;
-      z = pts.back()[2];
-      joinHeight = pts.back()[1];
+    splines.push_back(std::move(spline));
+
+    const glm::vec3 tail = pts.back();
+    if (section.GapAfter > 0.0F) {
+      join.reset();
+      start = glm::vec3(0.0F, tail.y - section.DropAfter, tail.z + section.GapAfter);
+    } else {
+      join = tail;
     }
   }
   level["paths"] = paths;
@@ -98,17 +118,12 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
 
   ojson gates = ojson::array();
   for (const GatePlan& gate : plan.Gates) {
-    if (gate.Section < 0 || static_cast<std::size_t>(gate.Section) >= sections.size()) continue;
-    const auto& pts = sections[static_cast<std::size_t>(gate.Section)];
-    float length = 0.0F;
-    for (std::size_t k = 1; k < pts.size(); ++k) {
-      const float dz = pts[k][2] - pts[k - 1][2];
-      const float dy = pts[k][1] - pts[k - 1][1];
-      length += std::sqrt(dz * dz + dy * dy);
-    }
+    if (gate.Section < 0 || static_cast<std::size_t>(gate.Section) >= splines.size()) continue;
+    const engine::Spline& spline = splines[static_cast<std::size_t>(gate.Section)];
     ojson g;
     g["path"] = gate.Section;
-    g["distance"] = length * gate.At;
+    const float t = std::clamp(gate.At / static_cast<float>(spline.SegmentCount()), 0.0F, 1.0F);
+    g["distance"] = Rounded(spline.DistanceByParameter(t));
     g["blocks"] = ojson::array();
     for (const std::string& b : gate.Blocks) {
       const char op = b.empty() ? '+' : b[0];
@@ -121,9 +136,8 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
   level["gates"] = gates;
   level["stack"] = {{"path", 0}, {"distance", 8.0}, {"logs", plan.Logs}};
 
-  const auto& lastPts = sections.back();
-  const auto& end = lastPts.back();
-  level["finish"] = {{"position", Point(0.0F, end[1] - plan.FinishDrop, end[2] + plan.FinishGap)},
+  // The ramp is placed from the last crest, where the finish jump launches.
+  level["finish"] = {{"position", Point(0.0F, lastCrest.y - plan.FinishDrop, lastCrest.z + plan.FinishGap)},
                      {"zones", plan.Zones},
                      {"zoneLength", plan.ZoneLength},
                      {"slope", plan.FinishSlope},
@@ -158,45 +172,56 @@ std::vector<LevelPlan> LevelGenerator::ShippedLevels() {
     p.TrackColor = look.track;
     return p;
   };
-  // Difficulty grows by longer gaps, steeper and shorter hills, subtracters at the riding height
-  // (fly over them) and boosters that must be landed into. The first gate of every level pays.
+  // Difficulty grows with higher hills (longer waves, so a dive from a crest still lands on the downhill),
+  // longer gaps and drops, more subtracters where a late or careless flight passes, and boosters. The first
+  // gate of every level pays at every height; later ones pay at riding height (valleys, where a diver
+  // has landed and a glider flies over) and take logs a little higher up on the climbs, where a long
+  // flight comes down.
   return {
-      make("01", {hills(6, 125.0F, 32.0F, 0.0F), hills(6, 125.0F, 34.0F, 0.0F)},
-           {{0, 0.25F, {"+12", "+6"}}, {0, 0.6F, {"+10", "+8"}}, {1, 0.3F, {"+14", "+6"}}, {1, 0.7F, {"+16", "+10"}}},
+      make("01", {hills(8, 140.0F, 30.0F, 0.0F), hills(7, 140.0F, 32.0F, 0.0F)},
+           {{0, 3.0F, {"+12", "+8", "+6"}}, {0, 7.0F, {"+10", "+6"}}, {1, 3.0F, {"+12", "+8"}}, {1, 9.3F, {"+10", "-5"}}},
            {"#4aa3ff", "#bfe6ff", "#ffe3c4", "#8fd6a4"}),
-      make("02", {hills(5, 120.0F, 36.0F, 90.0F), hills(6, 120.0F, 36.0F, 0.0F)},
-           {{0, 0.3F, {"+14", "-6"}}, {0, 0.75F, {"+12", "-7"}}, {1, 0.4F, {"+16", "-8"}}, {1, 0.8F, {"+10"}}},
+      make("02", {hills(7, 140.0F, 34.0F, 70.0F), hills(7, 140.0F, 36.0F, 0.0F)},
+           {{0, 3.0F, {"+14", "+8", "+6"}}, {0, 9.3F, {"+12", "-5"}}, {1, 3.0F, {"+14", "-6"}}, {1, 9.3F, {"+10", "-6"}}},
            {"#ff9a8b", "#ffd6a5", "#fff1e0", "#9ad0ec"}),
-      make("03", {hills(5, 115.0F, 40.0F, 100.0F), hills(5, 115.0F, 40.0F, 100.0F), hills(4, 115.0F, 38.0F, 0.0F)},
-           {{0, 0.3F, {"+12", "-8"}}, {1, 0.3F, {"+18", "-6"}}, {1, 0.7F, {"+15", "-6"}}, {2, 0.5F, {"+15", "-9"}}},
+      make("03",
+           {hills(6, 145.0F, 38.0F, 80.0F), hills(5, 145.0F, 38.0F, 80.0F), hills(5, 145.0F, 36.0F, 0.0F)},
+           {{0, 3.0F, {"+12", "+8", "+6"}}, {0, 7.3F, {"+14", "-6"}}, {1, 3.3F, {"+15", "-7"}}, {1, 7.0F, {"+12", "-6"}},
+            {2, 5.3F, {"+15", "-8"}}},
            {"#6a82fb", "#fc5c7d", "#ffd3e0", "#f7d794"}),
       make("04",
-           {hills(4, 115.0F, 40.0F, 90.0F), hills(2, 110.0F, 28.0F, 0.0F, "booster"), hills(6, 115.0F, 42.0F, 0.0F)},
-           {{0, 0.4F, {"+16", "-7"}}, {2, 0.3F, {"+20", "-8"}}, {2, 0.75F, {"+12", "-7"}}},
+           {hills(6, 145.0F, 40.0F, 80.0F), hills(2, 120.0F, 26.0F, 0.0F, "booster"), hills(7, 145.0F, 40.0F, 0.0F)},
+           {{0, 3.0F, {"+16", "+8", "+6"}}, {0, 9.3F, {"+12", "-7"}}, {2, 3.0F, {"+18", "-8"}}, {2, 9.3F, {"+12", "-7"}}},
            {"#43cea2", "#c4f0e0", "#fff8e1", "#ffd166"}),
-      make("05", {hills(5, 110.0F, 44.0F, 100.0F), hills(5, 110.0F, 44.0F, 100.0F), hills(5, 110.0F, 42.0F, 0.0F)},
-           {{0, 0.35F, {"+14", "-7"}}, {1, 0.3F, {"+12", "-9"}}, {1, 0.7F, {"+18", "-8"}}, {2, 0.5F, {"+10", "-8", "-6"}}},
+      make("05",
+           {hills(6, 150.0F, 42.0F, 90.0F), hills(5, 150.0F, 42.0F, 90.0F), hills(5, 150.0F, 42.0F, 0.0F)},
+           {{0, 3.0F, {"+14", "+8", "+6"}}, {0, 7.3F, {"+12", "-8"}}, {1, 3.3F, {"+16", "-8"}}, {1, 7.0F, {"+18", "-7"}},
+            {2, 5.3F, {"+10", "-8", "-6"}}},
            {"#f7797d", "#fbd786", "#fff4d6", "#a0e7e5"}),
       make("06",
-           {hills(5, 110.0F, 46.0F, 0.0F), hills(2, 115.0F, 32.0F, 0.0F, "booster"), hills(5, 105.0F, 46.0F, 100.0F),
-            hills(4, 105.0F, 44.0F, 0.0F)},
-           {{0, 0.5F, {"+18", "-8"}}, {2, 0.5F, {"+22", "-9"}}, {3, 0.5F, {"+10", "-7"}}},
+           {hills(6, 150.0F, 44.0F, 0.0F), hills(2, 125.0F, 30.0F, 0.0F, "booster"), hills(5, 150.0F, 44.0F, 90.0F),
+            hills(4, 150.0F, 44.0F, 0.0F)},
+           {{0, 3.0F, {"+18", "+8", "+6"}}, {0, 9.3F, {"+12", "-8"}}, {2, 5.3F, {"+20", "-9"}}, {3, 5.3F, {"+10", "-7"}}},
            {"#c471f5", "#fa71cd", "#ffe0f4", "#b8f2e6"}),
-      make("07", {hills(7, 100.0F, 48.0F, 100.0F), hills(7, 100.0F, 50.0F, 0.0F)},
-           {{0, 0.2F, {"+12", "-9"}}, {0, 0.7F, {"+20", "-8"}}, {1, 0.4F, {"+10", "-9", "-5"}}, {1, 0.8F, {"+24"}}},
+      make("07", {hills(8, 150.0F, 46.0F, 100.0F), hills(8, 150.0F, 48.0F, 0.0F)},
+           {{0, 3.0F, {"+12", "+8", "+6"}}, {0, 9.3F, {"+20", "-8"}}, {1, 5.3F, {"+10", "-9", "-5"}}, {1, 11.0F, {"+24"}},
+            {1, 13.3F, {"+10", "-8"}}},
            {"#00c6ff", "#9be7ff", "#e8fbff", "#ffe29a"}),
       make("08",
-           {hills(5, 100.0F, 50.0F, 100.0F), hills(2, 110.0F, 36.0F, 0.0F, "booster"), hills(5, 100.0F, 50.0F, 100.0F),
-            hills(4, 100.0F, 46.0F, 0.0F)},
-           {{0, 0.5F, {"+16", "-9"}}, {2, 0.35F, {"+18", "-9"}}, {3, 0.5F, {"+10", "-7", "-8"}}},
+           {hills(6, 155.0F, 48.0F, 100.0F), hills(2, 125.0F, 34.0F, 0.0F, "booster"), hills(5, 155.0F, 48.0F, 100.0F),
+            hills(4, 155.0F, 46.0F, 0.0F)},
+           {{0, 3.0F, {"+16", "+8", "+6"}}, {0, 9.3F, {"+12", "-8"}}, {2, 5.3F, {"+18", "-9"}}, {3, 5.3F, {"+10", "-7", "-8"}}},
            {"#f83600", "#f9d423", "#fff3c4", "#9ad0ec"}),
-      make("09", {hills(6, 95.0F, 52.0F, 100.0F), hills(6, 95.0F, 54.0F, 100.0F), hills(5, 95.0F, 52.0F, 0.0F)},
-           {{0, 0.4F, {"+18", "-8"}}, {1, 0.3F, {"+14", "-9"}}, {1, 0.75F, {"+10", "-9", "-6"}}, {2, 0.5F, {"+24", "-9"}}},
+      make("09",
+           {hills(6, 155.0F, 50.0F, 100.0F), hills(5, 155.0F, 52.0F, 110.0F), hills(5, 155.0F, 50.0F, 0.0F)},
+           {{0, 3.0F, {"+18", "+8", "+6"}}, {0, 9.3F, {"+14", "-8"}}, {1, 5.3F, {"+10", "-9", "-6"}},
+            {1, 9.0F, {"+16"}}, {2, 5.3F, {"+24", "-9"}}},
            {"#8e2de2", "#b794f6", "#f3e8ff", "#b8f2e6"}),
       make("10",
-           {hills(5, 95.0F, 54.0F, 0.0F), hills(2, 105.0F, 40.0F, 0.0F, "booster"), hills(6, 95.0F, 56.0F, 100.0F),
-            hills(6, 92.0F, 56.0F, 0.0F)},
-           {{0, 0.4F, {"+16", "-9"}}, {2, 0.5F, {"+20", "-9"}}, {3, 0.3F, {"+10", "-8", "-7"}}, {3, 0.7F, {"+22", "-9"}}},
+           {hills(5, 160.0F, 52.0F, 0.0F), hills(2, 130.0F, 38.0F, 0.0F, "booster"), hills(5, 160.0F, 54.0F, 110.0F),
+            hills(5, 160.0F, 54.0F, 0.0F)},
+           {{0, 3.0F, {"+16", "+8", "+6"}}, {0, 9.3F, {"+14", "-9"}}, {2, 5.3F, {"+20", "-9"}},
+            {3, 3.3F, {"+10", "-8", "-7"}}, {3, 9.3F, {"+22", "-9"}}},
            {"#ee0979", "#ff6a00", "#ffe1c6", "#a0e7e5"}),
   };
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Writes level templates from a few design numbers: rolling hills made of
 // control points that alternate between an upper and a lower height (as the
-// path organiser lays them out), jump points 21 units before each crest,
+// path organiser lays them out), a lip that rounds off each section's last
+// crest, jump points 21 units before each crest (nearer on steep climbs),
 // gaps between track sections, gate columns, booster side paths and the
 // finish ramp. The authoring tool and the tests use it; the game only reads
 // the JSON it writes.
@@ -34,8 +35,9 @@ struct TrackSection {
 /// A gate column placed on a section.
 struct GatePlan {
   int Section = 0;
-  /// Fraction of the section's length where the column stands.
-  float At = 0.5F;
+  /// Where the column stands, counted in control points of the section: 0 is its start, 2, 4, ... its
+  /// crests, 1, 3, ... its valleys; 3.3 is a third of the way up the climb after the second valley.
+  float At = 1.0F;
   /// Blocks from the bottom up: "+12", "-7", "x2", "/2".
   std::vector<std::string> Blocks;
 };
@@ -46,11 +48,15 @@ struct LevelPlan {
   std::vector<TrackSection> Sections;
   std::vector<GatePlan> Gates;
   int Logs = 60;
-  int Zones = 40;
-  float ZoneLength = 10.0F;
-  float FinishSlope = 4.0F;
-  float FinishGap = 40.0F;
-  float FinishDrop = 25.0F;
+  /// The last climb, up to the finish jump, is this much longer and higher than the section's other hills:
+  /// a stack that comes into it slowly (landed late, on the climb) reaches the finish jump slower still.
+  float FinishHill = 1.5F;
+  /// The finish ramp: its zones, and where it starts from the last crest (along z and below it).
+  int Zones = 30;
+  float ZoneLength = 8.0F;
+  float FinishSlope = 8.0F;
+  float FinishGap = 60.0F;
+  float FinishDrop = 0.0F;
   std::string SkyTop = "#4aa3ff";
   std::string SkyHorizon = "#bfe6ff";
   std::string SkyBottom = "#ffe3c4";
