@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,44 @@ TEST(PhysicsTriggers, KinematicBodyMovedByTransformEntersOnceAndLeaves) {
   ball.GetTransform().SetPosition({5, 0, 0});
   ctx.SimulateSingleStep();
   EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.exit(ball)"}));
+}
+
+// A trigger on a kinematic body sliding steadily past a row of boxes, as a log in a stack does: every
+// box is entered at the step the shapes start to overlap and left at the step they part, even though
+// the moving trigger's broadphase bounds are only renewed every few steps.
+TEST(PhysicsTriggers, SteadilyMovingTriggerMeetsEachBoxAtTheStepItOverlaps) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.Physics().SetGravity(glm::vec3(0.0F));
+  const float boxes[] = {0.0F, 3.0F, 6.0F, 6.5F};
+  for (float x : boxes) ctx.CreateBox("box" + std::to_string(static_cast<int>(x * 10.0F)), {x, 0, 0}, {1, 1, 1});
+  auto& slider = ctx.CreateBox("slider", {-5, 0, 0}, {1, 1, 1});
+  slider.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  slider.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  slider.AddComponent<TriggerRecorder>(log, "slider");
+  ctx.SimulateSingleStep();
+  Log expected;
+  Log seen;
+  constexpr float kStepMove = 0.73F;
+  for (int step = 1; step <= 20; ++step) {
+    const float before = -5.0F + kStepMove * static_cast<float>(step - 1);
+    const float x = before + kStepMove;
+    for (float box : boxes) {
+      const std::string name = "box" + std::to_string(static_cast<int>(box * 10.0F));
+      const bool was = std::abs(before - box) < 1.0F;
+      const bool is = std::abs(x - box) < 1.0F;
+      if (!was && is) expected.push_back("step " + std::to_string(step) + " slider.enter(" + name + ")");
+      if (was && !is) expected.push_back("step " + std::to_string(step) + " slider.exit(" + name + ")");
+    }
+    slider.GetTransform().SetPosition({x, 0, 0});
+    const std::size_t known = log.size();
+    ctx.SimulateSingleStep();
+    for (std::size_t i = known; i < log.size(); ++i) seen.push_back("step " + std::to_string(step) + " " + log[i]);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(expected.size(), 8U);
 }
 
 // Static triggers do not stay awake; moving one onto or off a sleeping body still reports.

@@ -654,9 +654,14 @@ void PhysicsScene::ApplySettings(BodyRecord& rec) {
 void PhysicsScene::AddStandaloneToWorld(ColliderRecord& rec) {
   btRigidBody* object = rec.object.get();
   _world->addRigidBody(object);
-  // Moving objects stay awake, so every collision pass refreshes their bounds. Static objects sleep:
-  // their bounds are refreshed when they are moved.
-  if (object->isKinematicObject()) object->forceActivationState(DISABLE_DEACTIVATION);
+  // Moving solid objects stay awake, so every collision pass refreshes their bounds. Static objects and
+  // all triggers sleep: their bounds are refreshed when they are moved (trigger pairs are tested asleep).
+  rec.hasLooseBounds = false;
+  if (rec.isTrigger) {
+    object->forceActivationState(ISLAND_SLEEPING);
+  } else if (object->isKinematicObject()) {
+    object->forceActivationState(DISABLE_DEACTIVATION);
+  }
 }
 
 void PhysicsScene::AddBodyToWorld(BodyRecord& rec) {
@@ -1026,9 +1031,43 @@ void PhysicsScene::SyncStandalonePoses(bool updateAllAabbs) {
     }
     rec.poseRejected = false;
     rec.object->setWorldTransform(pose);
-    // Kinematic objects get fresh bounds in every collision pass; static ones (triggers too) only here.
-    if (updateAllAabbs || rec.object->isStaticObject()) _world->updateSingleAabb(rec.object.get());
+    // Awake kinematic objects get fresh bounds in every collision pass; the sleeping ones only here.
+    if (rec.isTrigger && !rec.object->isActive()) {
+      RefreshTriggerBounds(rec);
+    } else if (updateAllAabbs || rec.object->isStaticObject()) {
+      _world->updateSingleAabb(rec.object.get());
+    }
   }
+}
+
+void PhysicsScene::RefreshTriggerBounds(ColliderRecord& rec) {
+  btVector3 min;
+  btVector3 max;
+  rec.object->getCollisionShape()->getAabb(rec.object->getWorldTransform(), min, max);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  min -= threshold;
+  max += threshold;
+  const btVector3 centre = (min + max) * btScalar(0.5);
+  const btVector3 motion = rec.hasLooseBounds ? centre - rec.lastCentre : btVector3(0, 0, 0);
+  rec.lastCentre = centre;
+  const bool inside = rec.hasLooseBounds && rec.looseMin.x() <= min.x() && rec.looseMin.y() <= min.y() &&
+                      rec.looseMin.z() <= min.z() && max.x() <= rec.looseMax.x() && max.y() <= rec.looseMax.y() &&
+                      max.z() <= rec.looseMax.z();
+  if (inside) return;
+  // A trigger moving steadily (a log in a stack) reaches a few moves ahead, so the tree is updated and
+  // searched for new pairs every few steps instead of every step. Pairs are found from these loose
+  // bounds; whether a pair overlaps is read from the exact shapes.
+  constexpr btScalar kMovesAhead = 4;
+  constexpr btScalar kSlack = btScalar(0.1);
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar ahead = motion[axis] * kMovesAhead;
+    min[axis] += std::min(ahead, btScalar(0)) - kSlack;
+    max[axis] += std::max(ahead, btScalar(0)) + kSlack;
+  }
+  rec.looseMin = min;
+  rec.looseMax = max;
+  rec.hasLooseBounds = true;
+  _broadphase->setAabb(rec.object->getBroadphaseHandle(), min, max, _dispatcher.get());
 }
 
 void PhysicsScene::TeleportMovedBodies(bool updateAabbs) {

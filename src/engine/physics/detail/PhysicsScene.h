@@ -149,6 +149,12 @@ class PhysicsScene {
     bool alive = false;
     bool dirty = false;
     bool poseRejected = false;
+    // Broadphase bounds of a sleeping trigger: loose, reaching ahead along its last move, and only
+    // replaced when the trigger leaves them.
+    bool hasLooseBounds = false;
+    btVector3 looseMin{0, 0, 0};
+    btVector3 looseMax{0, 0, 0};
+    btVector3 lastCentre{0, 0, 0};
   };
 
   struct BodyRecord {
@@ -210,6 +216,7 @@ class PhysicsScene {
   void ApplyMoves();
   void DetectChanges();
   void SyncStandalonePoses(bool updateAllAabbs);
+  void RefreshTriggerBounds(ColliderRecord& rec);
   void TeleportMovedBodies(bool updateAabbs);
   void ApplyForcesAndFreezes(float dt);
   void WriteBack();
