@@ -43,9 +43,13 @@ void JointBehaviour::FixedUpdate() {
   const glm::vec3 connected = other.Position();
   const glm::vec3 target = connected - Offset * engine::math::SafeNormalize(connected - own);
   const float t = std::clamp(step * FollowSensitivity, 0.0F, 1.0F);
-  self.SetPosition(own + (target - own) * t);
+  const glm::vec3 position = own + (target - own) * t;
   if (_followRotation) {
-    self.SetRotation(engine::math::Slerp(self.Rotation(), other.Rotation(), step * FollowSensitivity));
+    // One transform update for both: a log carries a dozen child transforms.
+    self.SetPositionAndRotation(position,
+                                engine::math::Slerp(self.Rotation(), other.Rotation(), step * FollowSensitivity));
+  } else {
+    self.SetPosition(position);
   }
 }
 
