@@ -91,7 +91,10 @@ float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& a
 }
 
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
-  return glm::slerp(a, b, Clamp01(t));
+  const float c = Clamp01(t);
+  // All the way: the end itself (on the short path's side, as the interpolation takes it).
+  if (c >= 1.0F) return glm::dot(a, b) < 0.0F ? -b : b;
+  return glm::slerp(a, b, c);
 }
 
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {

@@ -262,6 +262,56 @@ TEST(PhysicsQueries, RayHitsAMeshColliderOnAGeneratedQuadStrip) {
   }
 }
 
+// An unrotated box cast straight down meets triangle meshes by a route of its own; it must agree with
+// the general convex cast (taken here by a box turned a hundredth of a degree) over hills, on a moved,
+// turned and scaled mesh, between solid boxes, and where nothing is below.
+TEST(PhysicsQueries, DownwardBoxCastOverAMeshAgreesWithTheGeneralCast) {
+  PhysicsTestContext ctx;
+  std::vector<glm::vec3> positions;
+  std::vector<std::uint32_t> indices;
+  constexpr int kGrid = 24;
+  for (int i = 0; i <= kGrid; ++i) {
+    for (int j = 0; j <= kGrid; ++j) {
+      const float x = static_cast<float>(i) - kGrid / 2.0F;
+      const float z = static_cast<float>(j) - kGrid / 2.0F;
+      positions.emplace_back(x, 1.5F * std::sin(x * 0.7F) * std::cos(z * 0.45F), z);
+    }
+  }
+  for (int i = 0; i < kGrid; ++i) {
+    for (int j = 0; j < kGrid; ++j) {
+      const auto a = static_cast<std::uint32_t>(i * (kGrid + 1) + j);
+      const auto b = a + static_cast<std::uint32_t>(kGrid + 1);
+      indices.insert(indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+    }
+  }
+  auto& hills = ctx.Scene().CreateGameObject("hills");
+  hills.SetLayer(engine::layer::Platform);
+  hills.GetTransform().SetPositionAndRotation({0, 2, 0}, engine::math::Euler(0, 30, 0));
+  hills.GetTransform().SetLocalScale({1.5F, 1.2F, 1.0F});
+  ASSERT_TRUE(hills.AddComponent<engine::MeshCollider>().SetMesh(positions, indices).Ok());
+  ctx.CreateBox("pillar", {6, 4, -3}, {2, 4, 2}, engine::layer::Platform);
+  const auto platform = engine::LayerMask::GetMask("Platform");
+  const glm::quat turned = engine::math::Euler(0, 0.01F, 0);
+  int hits = 0;
+  for (float x = -20.0F; x <= 20.0F; x += 2.7F) {
+    for (float z = -19.7F; z <= 20.0F; z += 3.1F) {
+      SCOPED_TRACE(::testing::Message() << "from (" << x << ", 12, " << z << ")");
+      const glm::vec3 origin(x, 12.0F, z);
+      const glm::vec3 half(1.5F, 0.4F, 0.6F);
+      const auto fast = ctx.Physics().BoxCast(origin, half, kDown, {}, 40.0F, platform);
+      const auto general = ctx.Physics().BoxCast(origin, half, kDown, turned, 40.0F, platform);
+      ASSERT_EQ(fast.has_value(), general.has_value());
+      if (!fast) continue;
+      ++hits;
+      EXPECT_EQ(fast->collider, general->collider);
+      EXPECT_NEAR(fast->distance, general->distance, 0.02F);
+      EXPECT_NEAR(fast->point.y, general->point.y, 0.05F);
+      EXPECT_GT(fast->normal.y, 0.0F);
+    }
+  }
+  EXPECT_GT(hits, 100);
+}
+
 TEST(PhysicsQueries, NewCollidersAreSeenAtOnceMovedOnesAfterSync) {
   PhysicsTestContext ctx;
   auto& box = ctx.CreateBox("box", {0, 0, 0}, {1, 1, 1});

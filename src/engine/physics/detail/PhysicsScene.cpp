@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -176,6 +177,111 @@ class ClosestSweep final : public btCollisionWorld::ConvexResultCallback {
   const PhysicsScene& _scene;
   LayerMask _mask;
   QueryTriggerInteraction _triggers;
+};
+
+// The first contact of an unrotated box moving straight down with one triangle: the highest point of
+// the triangle inside the box's vertical prism meets the box's bottom. A triangle reaching above the
+// bottom is either above the box or inside it at the start, and casts do not see what they start in.
+struct DownSweepHit {
+  float distance = 0.0F;
+  glm::vec3 point{0.0F};
+  glm::vec3 normal{0.0F, 1.0F, 0.0F};
+};
+
+std::optional<DownSweepHit> SweepDownOntoTriangle(const glm::vec3& origin, const glm::vec3& half, float maxDistance,
+                                                 const glm::vec3 (&triangle)[3]) {
+  // Clip the triangle by the four sides of the prism (x and z bounds), keeping heights.
+  glm::vec3 polygon[8];
+  glm::vec3 clipped[8];
+  int count = 3;
+  for (int i = 0; i < 3; ++i) polygon[i] = triangle[i];
+  const float bounds[4] = {origin.x - half.x, origin.x + half.x, origin.z - half.z, origin.z + half.z};
+  for (int side = 0; side < 4 && count > 0; ++side) {
+    const int axis = side < 2 ? 0 : 2;
+    const float sign = side % 2 == 0 ? 1.0F : -1.0F;  // keep sign * (p - bound) >= 0
+    auto inside = [&](const glm::vec3& p) { return sign * (p[axis] - bounds[side]) >= 0.0F; };
+    int out = 0;
+    for (int i = 0; i < count; ++i) {
+      const glm::vec3& a = polygon[i];
+      const glm::vec3& b = polygon[(i + 1) % count];
+      const bool ina = inside(a);
+      const bool inb = inside(b);
+      if (ina && out < 8) clipped[out++] = a;
+      if (ina != inb && out < 8) {
+        const float t = (bounds[side] - a[axis]) / (b[axis] - a[axis]);
+        clipped[out++] = a + (b - a) * t;
+      }
+    }
+    count = out;
+    for (int i = 0; i < count; ++i) polygon[i] = clipped[i];
+  }
+  if (count == 0) return std::nullopt;
+  int top = 0;
+  for (int i = 1; i < count; ++i) {
+    if (polygon[i].y > polygon[top].y) top = i;
+  }
+  const float distance = (origin.y - half.y) - polygon[top].y;
+  if (!(distance > 0.0F) || distance > maxDistance) return std::nullopt;
+  glm::vec3 normal = glm::cross(triangle[1] - triangle[0], triangle[2] - triangle[0]);
+  const float length = glm::length(normal);
+  if (!(length > 1e-12F)) return std::nullopt;
+  normal /= length;
+  if (normal.y < 0.0F) normal = -normal;  // facing the caster
+  return DownSweepHit{distance, polygon[top], normal};
+}
+
+// Collects the first downward contact of a box with a mesh's triangles (given in the mesh's local frame).
+class DownSweepTriangles final : public btTriangleCallback {
+ public:
+  DownSweepTriangles(const btTransform& meshToWorld, const glm::vec3& origin, const glm::vec3& half, float distance)
+      : _meshToWorld(meshToWorld), _origin(origin), _half(half), _distance(distance) {}
+
+  void processTriangle(btVector3* triangle, int /*partId*/, int /*triangleIndex*/) override {
+    const glm::vec3 world[3] = {ToGlm(_meshToWorld * triangle[0]), ToGlm(_meshToWorld * triangle[1]),
+                                ToGlm(_meshToWorld * triangle[2])};
+    const auto hit = SweepDownOntoTriangle(_origin, _half, _distance, world);
+    if (!hit) return;
+    // Equal distances (the top face and the upper edge of a side face): the flatter face wins.
+    constexpr float kTie = 1e-5F;
+    if (best && (hit->distance > best->distance + kTie ||
+                 (hit->distance > best->distance - kTie && hit->normal.y <= best->normal.y))) {
+      return;
+    }
+    best = hit;
+  }
+
+  std::optional<DownSweepHit> best;
+
+ private:
+  btTransform _meshToWorld;
+  glm::vec3 _origin;
+  glm::vec3 _half;
+  float _distance;
+};
+
+// Visits the objects whose bounds a box sweep passes, as the world's own sweep does.
+class SweepVisitor final : public btBroadphaseRayCallback {
+ public:
+  template <class F>
+  SweepVisitor(const btVector3& from, const btVector3& to, F&& visit) : _visit(std::forward<F>(visit)) {
+    const btVector3 path = to - from;
+    const btVector3 direction = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+    }
+    m_signs[0] = m_rayDirectionInverse[0] < btScalar(0);
+    m_signs[1] = m_rayDirectionInverse[1] < btScalar(0);
+    m_signs[2] = m_rayDirectionInverse[2] < btScalar(0);
+    m_lambda_max = direction.dot(path);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    _visit(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+
+ private:
+  std::function<void(btCollisionObject*)> _visit;
 };
 
 class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
@@ -358,6 +464,8 @@ void PhysicsScene::AddCollider(Collider& c) {
   ColliderRecord& rec = _colliders[index];
   rec = ColliderRecord{};
   rec.collider = &c;
+  rec.owner = &c.GetGameObject();
+  rec.transform = &c.GetGameObject().GetTransform();
   rec.weak = Weak<Collider>(&c);
   rec.isMesh = dynamic_cast<const MeshCollider*>(&c) != nullptr;
   rec.alive = true;
@@ -939,7 +1047,7 @@ void PhysicsScene::Step(float dt) {
   WriteBack();
 
   // Triggers riding on dynamic bodies follow them, then trigger pairs are tested at the final poses.
-  SyncStandalonePoses(false);
+  if (_bodiesWritten) SyncStandalonePoses(false);
   _dispatcher->triggerPass = true;
   _world->performDiscreteCollisionDetection();
   _dispatcher->triggerPass = false;
@@ -977,8 +1085,7 @@ void PhysicsScene::DetectChanges() {
   for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
     ColliderRecord& rec = _colliders[i];
     if (!rec.alive || rec.dirty) continue;
-    const Collider& c = *rec.collider;
-    const int currentLayer = c.Layer();
+    const int currentLayer = rec.owner->Layer();
     if (currentLayer != rec.layer) {
       rec.layer = currentLayer;
       if (rec.placement == Placement::Standalone) {
@@ -986,7 +1093,7 @@ void PhysicsScene::DetectChanges() {
         AddStandaloneToWorld(rec);
       }
     }
-    const Transform& t = c.GetGameObject().GetTransform();
+    const Transform& t = *rec.transform;
     if (t.Version() == rec.syncedVersion) continue;
     if (t.Parent() != rec.parent) {
       // Re-parented: it may belong to another body now.
@@ -1019,7 +1126,7 @@ void PhysicsScene::DetectChanges() {
 void PhysicsScene::SyncStandalonePoses(bool updateAllAabbs) {
   for (ColliderRecord& rec : _colliders) {
     if (!rec.alive || rec.placement != Placement::Standalone) continue;
-    const Transform& t = rec.collider->GetGameObject().GetTransform();
+    const Transform& t = *rec.transform;
     if (t.Version() == rec.syncedVersion) continue;
     rec.syncedVersion = t.Version();
     const btTransform pose = ColliderWorldPose(rec);
@@ -1144,6 +1251,7 @@ void PhysicsScene::ApplyForcesAndFreezes(float dt) {
 }
 
 void PhysicsScene::WriteBack() {
+  _bodiesWritten = false;
   for (std::uint32_t b : _dynamicOrder) {
     BodyRecord& rec = _bodies[b];
     if (!rec.alive || !rec.inWorld) continue;
@@ -1179,6 +1287,7 @@ void PhysicsScene::WriteBack() {
     if (rec.wasActive || body.isActive()) {
       rec.rigidbody->GetGameObject().GetTransform().SetPositionAndRotation(ToGlm(pose.getOrigin()),
                                                                            ToGlm(pose.getRotation()));
+      _bodiesWritten = true;
     }
   }
   // Versions last: writing a parent moves its children, which must not look like moves by game code.
@@ -1485,7 +1594,70 @@ std::optional<RaycastHit> PhysicsScene::BoxCast(const glm::vec3& center, const g
   // A thin margin: Bullet rounds a box's edges by its margin, which would shorten the cast at a corner.
   btBoxShape box(ToBt(half));
   box.setMargin(static_cast<btScalar>(std::min(1.0e-3F, 0.1F * smallest)));
+  const glm::vec3 down(0.0F, -1.0F, 0.0F);
+  const bool unrotated = rotation.x == 0.0F && rotation.y == 0.0F && rotation.z == 0.0F;
+  if (unrotated && IsFinite(direction) && glm::length(direction) > 1e-6F &&
+      glm::dot(glm::normalize(direction), down) > 1.0F - 1e-6F) {
+    glm::vec3 d;
+    float distance = 0.0F;
+    if (!PrepareQuery(center, direction, maxDistance, "cast", d, distance)) return std::nullopt;
+    return DownwardBoxSweep(box, center, half, distance, mask, triggers);
+  }
   return Sweep(box, rotation, center, direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> PhysicsScene::DownwardBoxSweep(const btBoxShape& box, const glm::vec3& origin,
+                                                         const glm::vec3& half, float distance, LayerMask mask,
+                                                         QueryTriggerInteraction triggers) {
+  // Straight down and unrotated, the box casts of a runner's shadows and landings: triangle meshes are
+  // met exactly, triangle by triangle, without the general convex cast; other shapes take the world's
+  // own sweep.
+  const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), ToBt(origin - glm::vec3(0.0F, distance, 0.0F)));
+  ClosestSweep others(*this, mask, triggers);
+  std::optional<DownSweepHit> meshHit;
+  int meshCollider = -1;
+  const btVector3 sweptMin = ToBt(origin - half - glm::vec3(0.0F, distance, 0.0F));
+  const btVector3 sweptMax = ToBt(origin + half);
+  SweepVisitor visitor(from.getOrigin(), to.getOrigin(), [&](btCollisionObject* object) {
+    if (!QueryMayHit(object, mask, triggers)) return;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const int type = shape->getShapeType();
+    if (type != TRIANGLE_MESH_SHAPE_PROXYTYPE && type != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      btCollisionWorld::objectQuerySingle(&box, from, to, object, shape, object->getWorldTransform(), others, 0);
+      return;
+    }
+    const int index = ResolveCollider(object, -1);
+    if (index < 0 || !QueryAccepts(index, mask, triggers)) return;
+    // The swept prism's bounds in the mesh's frame select the triangles to test.
+    const btTransform& meshToWorld = object->getWorldTransform();
+    const btTransform worldToMesh = meshToWorld.inverse();
+    btVector3 localMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 localMax(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (int corner = 0; corner < 8; ++corner) {
+      const btVector3 p((corner & 1) != 0 ? sweptMax.x() : sweptMin.x(), (corner & 2) != 0 ? sweptMax.y() : sweptMin.y(),
+                        (corner & 4) != 0 ? sweptMax.z() : sweptMin.z());
+      const btVector3 local = worldToMesh * p;
+      localMin.setMin(local);
+      localMax.setMax(local);
+    }
+    DownSweepTriangles triangles(meshToWorld, origin, half, distance);
+    static_cast<const btConcaveShape*>(shape)->processAllTriangles(&triangles, localMin, localMax);
+    if (triangles.best && (!meshHit || triangles.best->distance < meshHit->distance)) {
+      meshHit = triangles.best;
+      meshCollider = index;
+    }
+  });
+  _broadphase->rayTest(from.getOrigin(), to.getOrigin(), visitor, ToBt(-half), ToBt(half));
+  const float othersDistance =
+      others.hitCollider >= 0 ? static_cast<float>(others.m_closestHitFraction) * distance : distance + 1.0F;
+  if (meshHit && meshHit->distance <= othersDistance) {
+    return MakeHit(meshCollider, meshHit->point, meshHit->normal, meshHit->distance);
+  }
+  if (others.hitCollider < 0) return std::nullopt;
+  glm::vec3 normal = ToGlm(others.normal);
+  if (normal.y < 0.0F) normal = -normal;  // always facing the caster
+  return MakeHit(others.hitCollider, ToGlm(others.point), normal, othersDistance);
 }
 
 std::vector<Collider*> PhysicsScene::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,

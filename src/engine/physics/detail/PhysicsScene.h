@@ -135,6 +135,8 @@ class PhysicsScene {
 
   struct ColliderRecord {
     Collider* collider = nullptr;
+    const GameObject* owner = nullptr;     // the collider's object and its transform, read every step
+    const Transform* transform = nullptr;
     Weak<Collider> weak;
     int body = -1;  // body record, or -1 for a static collider
     Placement placement = Placement::None;
@@ -216,6 +218,7 @@ class PhysicsScene {
   void ApplyMoves();
   void DetectChanges();
   void SyncStandalonePoses(bool updateAllAabbs);
+  bool _bodiesWritten = false;  // the last write-back moved an object
   void RefreshTriggerBounds(ColliderRecord& rec);
   void TeleportMovedBodies(bool updateAabbs);
   void ApplyForcesAndFreezes(float dt);
@@ -232,6 +235,8 @@ class PhysicsScene {
   std::optional<RaycastHit> Sweep(const btConvexShape& shape, const glm::quat& orientation, const glm::vec3& origin,
                                   const glm::vec3& direction, float maxDistance, LayerMask mask,
                                   QueryTriggerInteraction triggers);
+  std::optional<RaycastHit> DownwardBoxSweep(const btBoxShape& box, const glm::vec3& origin, const glm::vec3& half,
+                                             float distance, LayerMask mask, QueryTriggerInteraction triggers);
   bool PrepareQuery(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const char* query,
                     glm::vec3& unitDirection, float& distance);
   RaycastHit MakeHit(int colliderIndex, const glm::vec3& point, const glm::vec3& normal, float distance) const;
