@@ -1164,7 +1164,7 @@ void PhysicsScene::RefreshTriggerBounds(ColliderRecord& rec) {
   // A trigger moving steadily (a log in a stack) reaches a few moves ahead, so the tree is updated and
   // searched for new pairs every few steps instead of every step. Pairs are found from these loose
   // bounds; whether a pair overlaps is read from the exact shapes.
-  constexpr btScalar kMovesAhead = 4;
+  constexpr btScalar kMovesAhead = 8;
   constexpr btScalar kSlack = btScalar(0.1);
   for (int axis = 0; axis < 3; ++axis) {
     const btScalar ahead = motion[axis] * kMovesAhead;
