@@ -1,18 +1,22 @@
 #include "game/runner/GroundCheckBehaviour.h"
 
 #include "engine/core/GameObject.h"
-#include "game/finish/FinishBehaviour.h"
+#include "game/finish/FinishController.h"
 #include "game/runner/LeaderLogBehaviour.h"
 
 namespace CpiTemplate::Game::Scripts {
 
-void GroundCheckBehaviour::Awake() { FinishBehaviour::OnPlayerReached.Subscribe(this, &GroundCheckBehaviour::OnPlayerReached); }
-
-void GroundCheckBehaviour::OnDestroy() {
-  FinishBehaviour::OnPlayerReached.Unsubscribe(this, &GroundCheckBehaviour::OnPlayerReached);
+// Reaching the finish leaves the check armed until a zone decides the level: the stack may still miss
+// the ramp.
+void GroundCheckBehaviour::Awake() {
+  FinishController::FinishSequenceCompleted.Subscribe(this, &GroundCheckBehaviour::OnFinishSequenceCompleted);
 }
 
-void GroundCheckBehaviour::OnPlayerReached() { _gameEnded = true; }
+void GroundCheckBehaviour::OnDestroy() {
+  FinishController::FinishSequenceCompleted.Unsubscribe(this, &GroundCheckBehaviour::OnFinishSequenceCompleted);
+}
+
+void GroundCheckBehaviour::OnFinishSequenceCompleted(int /*multiplier*/) { _gameEnded = true; }
 
 void GroundCheckBehaviour::Update() {
   if (_gameEnded || _logReached || _leader == nullptr) return;

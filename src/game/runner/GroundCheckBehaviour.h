@@ -1,6 +1,8 @@
 #pragma once
 // A ground-level marker under the level: when the leading log falls to its
-// height the run fails, once per level and never after the finish was reached.
+// height the run fails, once per level and never after the finish decided the
+// level. A stack that reached the finish but missed its ramp still fails here,
+// instead of falling for ever with nothing left to end the run.
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -23,7 +25,7 @@ class GroundCheckBehaviour : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void OnPlayerReached();
+  void OnFinishSequenceCompleted(int multiplier);
 
   bool _gameEnded = false;
   bool _logReached = false;

@@ -13,6 +13,7 @@
 #include "game/camera/CameraController.h"
 #include "game/flow/PlayerController.h"
 #include "game/runner/AnimationBehaviour.h"
+#include "game/runner/GroundCheckBehaviour.h"
 #include "game/runner/LeaderLogBehaviour.h"
 
 namespace {
@@ -183,6 +184,39 @@ TEST_F(FinishControllerTest, TheFullLogsTriggersJoinThePhysicsWorldWhenTheFinish
   ASSERT_EQ(playerReached, 1);
   for (LogBehaviour* log : f.Stack().Logs) EXPECT_EQ(triggerOn(log), log->IsFull) << log->GetGameObject().Name();
 }
+
+// Reaching the finish does not end the run: a stack that misses the ramp still fails at the ground, and
+// only a zone's decision disarms the ground check.
+class MissedRampTest : public quendra::test::FinishFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MissedRampTest, FailsAtTheGroundUntilAZoneDecides) {
+  const bool decided = GetParam();
+  LoadLevel(10, 3);
+  int grounded = 0;
+  auto subscription = GroundCheckBehaviour::OnGroundEnter.Subscribe([&grounded] { ++grounded; });
+  auto* ground = f.world.Scene().FindObjectOfType<GroundCheckBehaviour>();
+  ASSERT_NE(ground, nullptr);
+  LeaderLogBehaviour* leader = StackController::Leader();
+  ASSERT_NE(leader, nullptr);
+  leader->GetTransform().SetPosition(kPastTheLine);
+  f.world.Frames(2);
+  ASSERT_EQ(playerReached, 1);
+  if (decided) {
+    PutIntoZone(f.Character().GetTransform(), Zone(2));
+    f.world.Frames(3);
+    ASSERT_EQ(completed, std::vector<int>{3});
+  }
+  const float below = ground->GetTransform().Position().y - kPastTheLine.y - 5.0F;
+  leader->GetTransform().SetPosition(kPastTheLine + glm::vec3(0.0F, below, 0.0F));
+  f.world.Frames(3);
+  EXPECT_EQ(grounded, decided ? 0 : 1);
+  GroundCheckBehaviour::OnGroundEnter.Unsubscribe(subscription);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finish, MissedRampTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "AfterAZoneDecided" : "WithNoZoneTouched");
+                         });
 
 TEST_F(FinishControllerTest, TwoZonesInARowCompleteOnceWithTheFirst) {
   LoadLevel(10, 3);
