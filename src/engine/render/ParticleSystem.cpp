@@ -206,11 +206,12 @@ void ParticleSystem::Step(float seconds, Random& random) {
     if (Main.PlayOnAwake && _state == State::Stopped) Restart(random);
   }
   if (_state == State::Paused || seconds <= 0.0F) return;
+  if (_particles.empty() && _state != State::Playing) return;  // nothing alive and nothing to emit
 
   // Age and move what exists, then emit: a particle born this step starts at age 0.
   const bool world = Main.SimulationSpace == ParticleSimulationSpace::World;
   glm::vec3 gravity(0.0F, -kGravity * Main.GravityModifier, 0.0F);
-  if (!world) gravity = glm::inverse(GetTransform().Rotation()) * gravity;
+  if (!world && !_particles.empty()) gravity = glm::inverse(GetTransform().Rotation()) * gravity;
   for (std::size_t i = 0; i < _particles.size();) {
     Particle& p = _particles[i];
     p.Age += seconds;
