@@ -1,10 +1,9 @@
 #include "game/level/AutoPlayer.h"
 
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
-#include "game/runner/AirMovementBehaviour.h"
+#include "game/level/LevelBot.h"
 #include "game/runner/InputController.h"
+#include "game/runner/MovementBehaviour.h"
 #include "game/runner/LeaderLogBehaviour.h"
 #include "game/runner/StackController.h"
 #include "game/tutorial/TutorialController.h"
@@ -44,15 +43,8 @@ void AutoPlayer::Update() {
     }
     return;
   }
-  bool dive = false;
-  if (stack->Mover == stack->AirMovement() && !stack->FinishJumpEntered()) {
-    const auto* body = leader->PhysicsBody();
-    auto* physics = engine::World::Current().GetSystem<engine::PhysicsWorld>();
-    if (body != nullptr && physics != nullptr && body->Velocity().y < -5.0F) {
-      dive = physics->Raycast(leader->GetTransform().Position(), glm::vec3(0, -1, 0), 45.0F,
-                              engine::LayerMask::FromLayer(engine::layer::Platform)).has_value();
-    }
-  }
+  // In the air it plays like the diving bot the level checks use.
+  const bool dive = LevelBot::DiverHolds(engine::World::Current(), *stack);
   Press(dive);
 }
 

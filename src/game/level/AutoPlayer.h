@@ -1,7 +1,9 @@
 #pragma once
-// Plays the level in front of it like the diving bot: starts the run, dives
-// while the stack descends towards track, glides otherwise, and taps through
-// hints. For demos, screenshots and soak runs of the real executable.
+// Plays the level in front of it like the diving bot (LevelBot::DiverHolds):
+// starts the run, holds from each launch while track lies ahead, lets a
+// flight that would come down on a booster fly on, glides over gaps and the
+// finish, and taps through hints. For demos, screenshots and soak runs of the
+// real executable.
 
 #include "engine/core/Component.h"
 

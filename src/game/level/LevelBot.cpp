@@ -15,6 +15,7 @@
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerController.h"
 #include "game/runner/AirMovementBehaviour.h"
+#include "game/runner/BoosterBehaviour.h"
 #include "game/runner/BoosterFollowMovementBehaviour.h"
 #include "game/runner/InputController.h"
 #include "game/runner/JumpPoint.h"
@@ -49,6 +50,32 @@ bool TrackAhead(engine::World& world, const glm::vec3& position, const glm::vec3
                                     engine::LayerMask::FromLayer(engine::layer::Platform));
   if (!hit || hit->gameObject == nullptr) return false;
   return ramp || hit->gameObject->GetComponentInParent<FinishMultiplierBehaviour>() == nullptr;
+}
+
+/// True when an unheld flight from here comes down on a booster path: the stack's path through the air, in
+/// steps of a thirtieth of a second for up to three seconds, first meets the top of a booster.
+bool GlideLandsOnBooster(engine::World& world, glm::vec3 position, glm::vec3 velocity) {
+  auto* physics = world.GetSystem<engine::PhysicsWorld>();
+  if (physics == nullptr) return false;
+  const glm::vec3 gravity = physics->Gravity() - glm::vec3(0.0F, AirMovementBehaviour::CustomGravity, 0.0F);
+  constexpr float kStep = 1.0F / 30.0F;
+  for (float t = 0.0F; t < 3.0F; t += kStep) {
+    const glm::vec3 next = position + velocity * kStep + 0.5F * gravity * kStep * kStep;
+    const glm::vec3 move = next - position;
+    const float length = glm::length(move);
+    if (length > 1e-4F) {
+      const auto hit = physics->Raycast(position, move / length, length, engine::LayerMask::FromLayer(engine::layer::Platform));
+      if (hit) {
+        // The front or the underside of a booster is a crash, not a landing.
+        if (hit->gameObject == nullptr || hit->normal.y < 0.5F) return false;
+        const auto* path = hit->gameObject->GetComponentInParent<PathBehaviour>();
+        return path != nullptr && path->IsBooster();
+      }
+    }
+    position = next;
+    velocity += gravity * kStep;
+  }
+  return false;
 }
 
 }  // namespace
@@ -87,6 +114,22 @@ LevelVerdict LevelBot::Judge(const BotResult& fast, const BotResult& slow) {
   return verdict;
 }
 
+bool LevelBot::DiverHolds(engine::World& world, const StackController& stack) {
+  LeaderLogBehaviour* leader = StackController::Leader();
+  if (leader == nullptr || stack.Mover == nullptr || stack.Mover != stack.AirMovement()) return false;
+  // The finish flight it glides all the way: the farther the rider lands on the ramp, the higher the
+  // multiplier.
+  if (stack.FinishJumpEntered()) return false;
+  const engine::Rigidbody* body = leader->PhysicsBody();
+  if (body == nullptr) return false;
+  const glm::vec3 position = leader->GetTransform().Position();
+  const glm::vec3 v = body->Velocity();
+  if (GlideLandsOnBooster(world, position, v)) return false;
+  // Holds from the launch on, to land early on the downhill, as long as the point a third of a second
+  // ahead has track close below it (over a gap it glides).
+  return TrackAhead(world, position, v, 0.35F, 120.0F, false);
+}
+
 BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds) {
   BotResult result;
   auto& time = world.GetTime();
@@ -119,6 +162,10 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
     if (point->FinishJump() && result.FinishJumpSpeed == 0.0F) result.FinishJumpSpeed = speed;
     note(fmt::format("jump point{}{} at {:.0f} u/s", point->FinishJump() ? " finish" : "",
                      point->ForceJump() ? " forced" : "", speed));
+  });
+  auto boosted = BoosterBehaviour::BoosterExit.Subscribe([&] {
+    ++result.BoostersRidden;
+    note("booster end");
   });
   auto reached = FinishBehaviour::OnPlayerReached.Subscribe([&] {
     const LeaderLogBehaviour* leader = StackController::Leader();
@@ -199,10 +246,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
         const float flying = now - flightStart;
         switch (style) {
           case BotStyle::Diver:
-            // Holds from the launch on, to land early on the downhill, as long as the point a third of a
-            // second ahead has track close below it (over a gap it glides). The finish flight it glides
-            // all the way: the farther the rider lands on the ramp, the higher the multiplier.
-            dive = !stack->FinishJumpEntered() && TrackAhead(world, position, v, 0.35F, 120.0F, false);
+            dive = DiverHolds(world, *stack);
             break;
           case BotStyle::Glider:
             break;
@@ -239,6 +283,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   PlayerController::Success.Unsubscribe(success);
   PlayerController::Failed.Unsubscribe(failed);
   JumpPoint::JumpPointEnter.Unsubscribe(jumped);
+  BoosterBehaviour::BoosterExit.Unsubscribe(boosted);
   FinishBehaviour::OnPlayerReached.Unsubscribe(reached);
   FinishMultiplierBehaviour::Finished.Unsubscribe(zoned);
   return result;

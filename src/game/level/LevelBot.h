@@ -14,10 +14,12 @@ class World;
 namespace CpiTemplate::Game::Scripts {
 
 class QuendraLevelBehaviour;
+class StackController;
 
 /// How the bot plays.
 enum class BotStyle {
-  /// Dives on every descent towards track and releases at once when none is ahead: the fast line.
+  /// Dives from each launch while track lies ahead, to land early on the downhill, and releases at once
+  /// when none is: the fast line. It lets a flight fly on when, unheld, it would come down on a booster.
   Diver,
   /// Never touches the screen in the air: slow, long glides.
   Glider,
@@ -40,6 +42,8 @@ struct BotResult {
   /// Zone the rider reached (1 is the first), 0 without one.
   int Zone = 0;
   int LogsAtEnd = 0;
+  /// Booster paths ridden to their end.
+  int BoostersRidden = 0;
   /// Longest time in the air, in seconds.
   float LongestFlight = 0.0F;
   std::string Reason;
@@ -64,6 +68,9 @@ class LevelBot {
 
   /// Both runs finished, the fast one reached SkilledMultiplier and earned a strictly higher multiplier.
   static LevelVerdict Judge(const BotResult& fast, const BotResult& slow);
+  /// Whether the diver holds the screen now (the stack in the air, its leading log flying). The headless
+  /// bot and the in-game demo player both play by it.
+  static bool DiverHolds(engine::World& world, const StackController& stack);
   /// Plays the level (already initialised) until it ends or maxSeconds of game time pass.
   static BotResult Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds = 120.0F);
 };

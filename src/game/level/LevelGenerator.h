@@ -3,7 +3,8 @@
 // control points that alternate between an upper and a lower height (as the
 // path organiser lays them out), a lip that rounds off each section's last
 // crest, jump points 21 units before each crest (nearer on steep climbs),
-// gaps between track sections, gate columns, booster side paths and the
+// gaps between track sections, gate columns, booster side paths above the
+// main line and the
 // finish ramp. The authoring tool and the tests use it; the game only reads
 // the JSON it writes.
 
@@ -42,11 +43,36 @@ struct GatePlan {
   std::vector<std::string> Blocks;
 };
 
+/// A booster side path: a reward route above the main line, over the start of the section after a gap.
+/// It starts just past the gap at the height where a launch at full speed from the last jump point before
+/// the gap, unheld, comes down on it; a slower flight, or one held down, passes below its start and lands
+/// on the main track under it. It runs over the next section's first valleys, at least Clearance above its
+/// crests, to a level lip above the climb to one of them, and ends in a forced launch over that crest onto
+/// the downhill after it.
+struct SideBooster {
+  /// The section whose last crest it follows; the section needs a gap after it.
+  int Section = 0;
+  /// Where it starts along z, past the start of the next section: a flight that hits its front falls on
+  /// track.
+  float PastGap = 20.0F;
+  /// How high above its ride line a full-speed, unheld flight passes its start.
+  float Catch = 2.0F;
+  /// The crest of the next section (1: its first) it ends before, and how far before it: a held flight from
+  /// there comes down on the downhill after the crest.
+  int Over = 1;
+  float BeforeCrest = 40.0F;
+  /// How much lower its end is than its start, unless that would bring it closer than Clearance to the
+  /// crest below.
+  float Drop = 10.0F;
+  float Clearance = 16.0F;
+};
+
 /// The design numbers of one level.
 struct LevelPlan {
   std::string Name;
   std::vector<TrackSection> Sections;
   std::vector<GatePlan> Gates;
+  std::vector<SideBooster> Boosters;
   int Logs = 60;
   /// The last climb, up to the finish jump, is this much longer and higher than the section's other hills:
   /// a stack that comes into it slowly (landed late, on the climb) reaches the finish jump slower still.

@@ -1,11 +1,14 @@
 // Every shipped level, loaded from assets/Levels as the game loads it, is played to its finish by a
 // skilled and a first-time bot, and the skilled run earns the higher multiplier. The files are also
-// what the generator writes for the shipped plans, so they cannot drift from it.
+// what the generator writes for the shipped plans, so they cannot drift from it. The skilled run rides
+// every booster side path of a level, and those paths leave room for the main track below them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunnerFixture.h"
+#include "engine/spline/Spline.h"
 #include "game/level/LevelBot.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelTemplate.h"
@@ -52,6 +56,33 @@ std::string Describe(const char* who, const BotResult& r) {
   return text;
 }
 
+LevelPlan ShippedPlan(const std::string& name) {
+  for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) {
+    if (plan.Name == name) return plan;
+  }
+  ADD_FAILURE() << "no shipped level " << name;
+  return {};
+}
+
+engine::Spline PathSpline(const nlohmann::ordered_json& path) {
+  std::vector<glm::vec3> points;
+  for (const auto& p : path["points"]) points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+  return engine::Spline(points);
+}
+
+/// Height of a track that runs along +z where it passes a z, if it does.
+std::optional<float> HeightAt(const engine::Spline& track, float z) {
+  auto at = [&](float d) { return track.PositionByDistance(d, engine::SplineSpace::Local); };
+  float lo = 0.0F;
+  float hi = track.Length();
+  if (z < at(lo).z || z > at(hi).z) return std::nullopt;
+  for (int i = 0; i < 40; ++i) {
+    const float mid = 0.5F * (lo + hi);
+    (at(mid).z < z ? lo : hi) = mid;
+  }
+  return at(lo).y;
+}
+
 class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedLevel, FastAndSlowRunsFinishAndTheFastOneEarnsMore) {
@@ -61,6 +92,42 @@ TEST_P(ShippedLevel, FastAndSlowRunsFinishAndTheFastOneEarnsMore) {
   EXPECT_TRUE(verdict.Ok) << "Level_" << GetParam() << ": " << verdict.Reason << "\n"
                           << Describe(BotStyleName(LevelBot::FastStyle), fast)
                           << Describe(BotStyleName(LevelBot::SlowStyle), slow);
+  EXPECT_EQ(fast.BoostersRidden, static_cast<int>(ShippedPlan(GetParam()).Boosters.size()))
+      << "the skilled run should ride every booster side path to its end\n"
+      << Describe(BotStyleName(LevelBot::FastStyle), fast);
+}
+
+// A rider on the main track passes under a booster side path without touching it (its jump points reach 13
+// above the track), and no gate column stands under one.
+TEST_P(ShippedLevel, BoosterSidePathsLeaveRoomForTheMainTrack) {
+  const auto level = LevelGenerator::Generate(ShippedPlan(GetParam()));
+  std::vector<engine::Spline> main;
+  std::vector<std::pair<float, float>> boosters;  // z spans
+  for (const auto& path : level["paths"]) {
+    if (path["kind"] == "path") main.push_back(PathSpline(path));
+  }
+  for (const auto& path : level["paths"]) {
+    if (path["kind"] != "booster") continue;
+    const engine::Spline booster = PathSpline(path);
+    boosters.emplace_back(booster.PositionByDistance(0.0F, engine::SplineSpace::Local).z,
+                          booster.PositionByDistance(booster.Length(), engine::SplineSpace::Local).z);
+    for (float d = 0.0F; d <= booster.Length(); d += 2.0F) {
+      const glm::vec3 above = booster.PositionByDistance(d, engine::SplineSpace::Local);
+      for (const engine::Spline& track : main) {
+        const auto below = HeightAt(track, above.z);
+        if (!below) continue;
+        EXPECT_GT(above.y - *below, 14.0F) << "Level_" << GetParam() << ": a booster at z " << above.z;
+      }
+    }
+  }
+  for (const auto& gate : level["gates"]) {
+    const engine::Spline& track = main.at(gate["path"].get<std::size_t>());
+    const float z = track.PositionByDistance(gate["distance"].get<float>(), engine::SplineSpace::Local).z;
+    for (const auto& [from, to] : boosters) {
+      EXPECT_FALSE(z > from - 10.0F && z < to + 10.0F) << "Level_" << GetParam() << ": a gate at z " << z
+                                                        << " under a booster";
+    }
+  }
 }
 
 TEST_P(ShippedLevel, FileIsWhatTheGeneratorWrites) {
