@@ -366,9 +366,19 @@ void BuildFinish(BuildContext& c, PlayerController& player, LeaderLogBehaviour& 
   auto& confettiObj = c.scene.CreateGameObject("Confetti", &finishRoot.GetTransform());
   auto& confetti = confettiObj.AddComponent<ConfettiBehaviour>();
   const glm::vec3 end = start + along * (zoneLength * static_cast<float>(zones));
+  // Pairs of cannons on both sides of the ramp, every few zones, so the burst is in view of the finish
+  // camera wherever the rider comes down.
   ConfettiBatch batch;
-  batch.Confettis.push_back(&Prefabs::BuildConfetti(c.scene, confettiObj.GetTransform(), start + glm::vec3(-width, 0, 20)));
-  batch.Confettis.push_back(&Prefabs::BuildConfetti(c.scene, confettiObj.GetTransform(), start + glm::vec3(width, 0, 20)));
+  constexpr float kCannonSpacing = 40.0F;
+  const float rampLength = offset + zoneLength * static_cast<float>(zones);
+  const int pairs = std::max(1, static_cast<int>(std::round(rampLength / kCannonSpacing)));
+  for (int k = 0; k < pairs; ++k) {
+    const glm::vec3 at = start + along * (rampLength * (static_cast<float>(k) + 0.5F) / static_cast<float>(pairs));
+    for (const float side : {-1.0F, 1.0F}) {
+      batch.Confettis.push_back(
+          &Prefabs::BuildConfetti(c.scene, confettiObj.GetTransform(), at + glm::vec3(side * width, 0.0F, 0.0F)));
+    }
+  }
   confetti._batches.push_back(batch);
   c.lowestY = std::min(c.lowestY, end.y);
   (void)player;
