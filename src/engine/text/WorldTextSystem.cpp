@@ -74,6 +74,8 @@ void WorldTextSystem::OnLateUpdate() {
     text->SetFontSize(std::max(6.0F, label->LineHeight * pixelsPerUnit / scale));
     text->SetStyle(label->Bold ? FontStyle::Bold : FontStyle::Normal);
     text->SetColor(label->Color);
+    // Far, small labels go without: an outline would swallow their glyphs.
+    text->SetOutline(label->OutlineColor, text->FontSize() >= 14.0F ? 0.06F * text->FontSize() : 0.0F);
     text->SetText(label->GetText());
     RectTransform::Require(text->GetGameObject()).SetAnchoredPosition(glm::vec2(screen) / scale);
   }

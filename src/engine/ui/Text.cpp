@@ -332,6 +332,11 @@ void Text::BuildLayout(Font& font, const Rect& rect, float canvasScale) {
   l.valid = true;
 }
 
+void Text::SetOutline(glm::vec4 color, float width) {
+  _outlineColor = color;
+  _outlineWidth = std::max(0.0F, width);
+}
+
 void Text::PopulateMesh(UiMeshBuilder& mesh, const GraphicDrawContext& context) {
   const glm::vec4 base = DrawColor(context);
   if (base.a <= 0.0F || _text.empty()) return;
@@ -340,21 +345,32 @@ void Text::PopulateMesh(UiMeshBuilder& mesh, const GraphicDrawContext& context) 
   const glm::vec4 tint = Tint();
   int currentStyle = -1;
   glm::vec2 texSize(1.0F);
-  for (const Layout::Quad& q : l.quads) {
-    const int s = static_cast<int>(q.style);
-    if (s != currentStyle) {
-      currentStyle = s;
-      const auto& atlas = l.atlas[static_cast<std::size_t>(s)];
-      mesh.SetTexture(atlas);
-      texSize = glm::vec2(static_cast<float>(atlas->Width), static_cast<float>(atlas->Height));
+  auto addGlyphs = [&](glm::vec2 offset, const glm::vec4* outline) {
+    for (const Layout::Quad& q : l.quads) {
+      const int s = static_cast<int>(q.style);
+      if (s != currentStyle) {
+        currentStyle = s;
+        const auto& atlas = l.atlas[static_cast<std::size_t>(s)];
+        mesh.SetTexture(atlas);
+        texSize = glm::vec2(static_cast<float>(atlas->Width), static_cast<float>(atlas->Height));
+      }
+      glm::vec4 color = base;
+      if (q.hasColor) color = glm::vec4(glm::vec3(q.color * tint), q.color.a * base.a);
+      if (outline != nullptr) color = glm::vec4(glm::vec3(*outline), outline->a * color.a);
+      const glm::vec2 uvMin = glm::vec2(q.atlasPosition) / texSize;
+      const glm::vec2 uvMax = glm::vec2(q.atlasPosition + q.atlasSize) / texSize;
+      // Atlas rows run from the top: the quad's bottom edge samples the bitmap's last row.
+      mesh.AddQuad(q.min + offset, q.max + offset, {uvMin.x, uvMax.y}, {uvMax.x, uvMin.y}, color);
     }
-    glm::vec4 color = base;
-    if (q.hasColor) color = glm::vec4(glm::vec3(q.color * tint), q.color.a * base.a);
-    const glm::vec2 uvMin = glm::vec2(q.atlasPosition) / texSize;
-    const glm::vec2 uvMax = glm::vec2(q.atlasPosition + q.atlasSize) / texSize;
-    // Atlas rows run from the top: the quad's bottom edge samples the bitmap's last row.
-    mesh.AddQuad(q.min, q.max, {uvMin.x, uvMax.y}, {uvMax.x, uvMin.y}, color);
+  };
+  if (_outlineWidth > 0.0F && _outlineColor.a > 0.0F) {
+    // Eight offset copies in the outline colour under the glyphs.
+    constexpr float kDiagonal = 0.7071F;
+    const glm::vec2 directions[8] = {{1, 0},  {-1, 0}, {0, 1},  {0, -1},  {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal},
+                                     {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+    for (const glm::vec2& d : directions) addGlyphs(d * _outlineWidth, &_outlineColor);
   }
+  addGlyphs(glm::vec2(0.0F), nullptr);
 }
 
 float Text::PreferredWidth() {

@@ -105,6 +105,11 @@ class Text : public Graphic {
   /// The id of the link under the screen point (pixels, origin bottom-left), if any.
   std::optional<std::string> FindIntersectingLink(glm::vec2 screenPoint);
 
+  /// An outline drawn behind the glyphs, width in reference units (alpha 0 or width 0: none).
+  void SetOutline(glm::vec4 color, float width);
+  glm::vec4 OutlineColor() const { return _outlineColor; }
+  float OutlineWidth() const { return _outlineWidth; }
+
   void PopulateMesh(UiMeshBuilder& mesh, const GraphicDrawContext& context) override;
 
  private:
@@ -120,6 +125,8 @@ class Text : public Graphic {
   std::shared_ptr<Font> _font;
   std::unique_ptr<Layout> _layout;
   float _fontSize = 14.0F;
+  glm::vec4 _outlineColor{0.0F};
+  float _outlineWidth = 0.0F;
   float _lineSpacing = 1.0F;
   float _bestFitMin = 10.0F;
   float _bestFitMax = 40.0F;

@@ -186,7 +186,9 @@ CharacterBehaviour& BuildCharacter(engine::Scene& scene, engine::Transform& pare
   character._animator = &animator;
   character._rig = &rig;
   character._body = rig.Root() != nullptr ? &rig.Root()->GetGameObject() : nullptr;
-  character._text = &BuildLabel(scene, obj.GetTransform(), "0", 0.9F, {0.0F, 2.6F, 0.0F});
+  // The log count over the rider's head, large and outlined so it reads on pale tracks and skies.
+  character._text = &BuildLabel(scene, obj.GetTransform(), "0", 1.5F, {0.0F, 2.9F, 0.0F});
+  character._text->OutlineColor = glm::vec4(0.05F, 0.1F, 0.25F, 0.9F);
   return character;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "UiFixture.h"
 #include "engine/ui/Text.h"
@@ -88,6 +89,27 @@ TEST_F(TextTest, RichTextColourReachesTheVertices) {
     EXPECT_NEAR(v[i].Color.b, expected.b, 1e-3F);
     EXPECT_NEAR(v[i].Color.a, expected.a, 2e-3F) << "a tag keeps the label's alpha";
   }
+}
+
+TEST_F(TextTest, AnOutlineDrawsEightOffsetCopiesBehindTheGlyphs) {
+  auto& label = MakeLabel("Hi", {900, 200});
+  label.SetColor({1, 1, 1, 0.5F});
+  const std::vector<engine::UiVertex> plain = Draw().Vertices;
+  ASSERT_EQ(plain.size(), 2U * 4U);
+  label.SetOutline({0, 0, 0.5F, 0.8F}, 3.0F);
+  const auto& v = Draw().Vertices;
+  ASSERT_EQ(v.size(), 9U * plain.size());
+  for (std::size_t copy = 0; copy < 8; ++copy) {
+    const engine::UiVertex& first = v[copy * plain.size()];
+    EXPECT_NEAR(glm::distance(first.Position, plain[0].Position), 3.0F, 1e-3F) << copy;
+    EXPECT_NEAR(first.Color.a, 0.4F, 2e-3F) << "the outline keeps the label's alpha";
+    EXPECT_NEAR(first.Color.b, 0.5F, 2e-3F);
+  }
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(v[8 * plain.size() + i].Position, plain[i].Position) << "the glyphs come last, on top";
+  }
+  label.SetOutline({0, 0, 0, 0}, 3.0F);
+  EXPECT_EQ(Draw().Vertices.size(), plain.size()) << "a clear outline draws nothing";
 }
 
 TEST_F(TextTest, BoldUsesTheBoldFaceAndUnknownTagsAreShown) {
