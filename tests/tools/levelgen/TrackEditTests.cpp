@@ -104,7 +104,7 @@ TEST(SetHeightAndSpacingTest, SetYPicksOddOrEvenPointsAndSetZRespacesEveryPath) 
   EXPECT_EQ(PointsOf(level, 1), (Points{{0, 1, 0}, {0, 2, 12.5}}));
 }
 
-TEST(ExtendTest, PlacesTheTwoPointsThenSteppsTheRestOnlyOnTheFirstPath) {
+TEST(ExtendTest, PlacesTheTwoPointsThenStepsTheRestOnlyOnTheFirstPath) {
   // Step 10 (z1 - z0); heights 0, 5, 0, 5, ...
   const Points start = {{0, 0, 0}, {0, 5, 10}, {0, 0, 20}, {0, 5, 30}, {0, 0, 40}, {0, 5, 50}};
   struct Case {
