@@ -89,7 +89,7 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
 
   auto& booster = MakeVirtualCamera(scene, "BoosterCamera", {10.0F, 18.0F, -34.0F}, {22.0F, -12.0F, 0.0F}, false, 66.0F);
   auto& follow = MakeVirtualCamera(scene, "FollowCamera", {0.0F, 15.0F, -27.0F}, {22.0F, 0.0F, 0.0F}, false, 60.0F);
-  auto& finish = MakeVirtualCamera(scene, "FinishCamera", {52.7F, 52.3F, -26.5F}, {35.0F, -60.0F, 0.0F}, true, 55.0F);
+  auto& finish = MakeVirtualCamera(scene, "FinishCamera", {52.7F, 52.3F, -26.5F}, {35.0F, -60.0F, 0.0F}, true, 30.0F);
 
   auto& controllerObj = scene.CreateGameObject("CameraController");
   controllerObj.MarkDontDestroyOnLoad();
