@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Authoring.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -43,14 +45,15 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::fputs(
-      "usage: levelgen generate [DIR] | check [-v] [NAME...] | trace NAME [STYLE] | reroll FILE SEED | jump-points FILE\n"
+      "usage: levelgen generate [DIR] | check [-v] [NAME...] | trace NAME [STYLE] | info NAME | AUTHORING COMMAND\n"
       "  generate     write the shipped level templates (default DIR: assets/Levels)\n"
       "  check        play each level with a diving and a first-time bot; non-zero exit unless both finish\n"
       "               and the diver earns at least x10 and more than the first-time bot (-v: every run's events)\n"
       "  trace        one run's events; STYLE is diver (default), glider or novice\n"
-      "  reroll       new random gate values (adders 10..24, others 5..9) in a template file\n"
-      "  jump-points  one jump point 21 units before each crest of the first path whose height is above 0\n",
+      "  info         where a level's jump points and gates are, and the slope there\n"
+      "authoring commands, each editing a template file in place:\n",
       stderr);
+  std::fputs(levelgen::AuthoringUsage(), stderr);
   return 2;
 }
 
@@ -227,56 +230,6 @@ int Trace(const std::string& name, const std::string& styleName) {
   return Usage();
 }
 
-std::optional<nlohmann::ordered_json> ReadTemplate(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    std::fprintf(stderr, "levelgen: cannot read %s\n", file.string().c_str());
-    return std::nullopt;
-  }
-  const auto j = nlohmann::ordered_json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    std::fprintf(stderr, "levelgen: %s is not valid JSON\n", file.string().c_str());
-    return std::nullopt;
-  }
-  return j;
-}
-
-int Write(const fs::path& file, const nlohmann::ordered_json& j) {
-  std::ofstream out(file);
-  out << j.dump(2) << "\n";
-  return out ? 0 : 1;
-}
-
-int ReRoll(const fs::path& file, std::uint64_t seed) {
-  auto j = ReadTemplate(file);
-  if (!j) return 1;
-  engine::Random random(seed);
-  auto roll = [&](int lo, int hi) { return random.Range(lo, hi); };
-  for (auto& gate : (*j)["gates"]) {
-    for (auto& block : gate["blocks"]) {
-      const auto type = block.value("kind", "adder") == "adder" ? InteractableTypes::Adder : InteractableTypes::Subtracter;
-      block["value"] = InteractableParentBehaviour::GetRandomValue(type, roll);
-    }
-  }
-  return Write(file, *j);
-}
-
-int JumpPoints(const fs::path& file) {
-  auto j = ReadTemplate(file);
-  if (!j || !j->contains("paths") || (*j)["paths"].empty()) return 1;
-  const auto& points = (*j)["paths"][0]["points"];
-  nlohmann::ordered_json jumps = nlohmann::ordered_json::array();
-  float distance = 0.0F;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const float dz = points[i][2].get<float>() - points[i - 1][2].get<float>();
-    const float dy = points[i][1].get<float>() - points[i - 1][1].get<float>();
-    distance += std::sqrt(dz * dz + dy * dy);
-    if (points[i][1].get<float>() > 0.0F) jumps.push_back({{"path", 0}, {"distance", distance - 21.0F}});
-  }
-  (*j)["jumpPoints"] = jumps;
-  return Write(file, *j);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,7 +239,8 @@ int main(int argc, char** argv) {
   if (command == "check") return Check(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "info" && argc == 3) return Info(argv[2]);
   if (command == "trace" && argc >= 3) return Trace(argv[2], argc > 3 ? argv[3] : "diver");
-  if (command == "reroll" && argc == 4) return ReRoll(argv[2], std::stoull(argv[3]));
-  if (command == "jump-points" && argc == 3) return JumpPoints(argv[2]);
+  if (auto code = levelgen::RunAuthoringCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
+    return *code;
+  }
   return Usage();
 }
