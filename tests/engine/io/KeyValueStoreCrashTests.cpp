@@ -78,12 +78,17 @@ TEST(KeyValueStoreCrashTest, KilledWriterNeverLosesAReportedCommit) {
       RunWriter(path, fds[1]);
     }
     ::close(fds[1]);
+    // The kill lands at a random moment after the writer's first commit, however slowly a loaded machine
+    // starts the child: the wait for that commit is not part of the random delay.
+    std::int64_t first = committed;
+    const bool started = ::read(fds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited early with status " << WEXITSTATUS(status);
-    const std::int64_t reported = LastReported(fds[0], committed);
+    ASSERT_TRUE(started) << "the writer reported no commit";
+    const std::int64_t reported = LastReported(fds[0], first);
     ::close(fds[0]);
     cyclesWithProgress += reported > committed ? 1 : 0;
 

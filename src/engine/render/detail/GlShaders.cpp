@@ -70,6 +70,10 @@ void main() {
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     color *= ambient + uLightColor * diffuse;
+    // Brighter than white: scale the channels together, so a lit colour keeps its hue instead of
+    // clipping towards cyan, yellow or white.
+    float brightest = max(color.r, max(color.g, color.b));
+    if (brightest > 1.0) color /= brightest;
   }
   color += vEmission;
   color = mix(color, uFogColor, FogAmount(length(vWorldPosition - uCameraPosition)));
