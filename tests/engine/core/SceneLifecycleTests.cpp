@@ -68,6 +68,7 @@ class UpdateAndLate final : public UpdateOnly {
   void LateUpdate() override {
     _log->push_back("ul.LateUpdate");
     if (doomed != nullptr) GetScene().Destroy(*doomed);
+    doomed = nullptr;
   }
 };
 class NoHooks : public engine::Component {};
