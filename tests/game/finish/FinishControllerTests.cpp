@@ -249,6 +249,37 @@ TEST_F(FinishControllerTest, StartFinishSequenceRunsOnce) {
   EXPECT_EQ(cam->GetGameObject().Name(), "FinishCamera");
 }
 
+// The scraping finish follows the stack's log count only once its stacking start has run: a removal
+// before it changes nothing; after it, a removal restacks the rest upwards from the first and the last
+// one completes the finish with the base multiplier and a dance.
+TEST_F(FinishControllerTest, TheScrapingFinishCountsLogsOnlyAfterItsStackingStart) {
+  LoadLevel(10, 4);
+  auto& scraping = dynamic_cast<ScrapingFinishBehaviour&>(Active());
+  f.Stack().RemoveLog(4);
+  f.world.Frames(30);
+  EXPECT_TRUE(completed.empty()) << "an emptied stack before the start is the run's end, not the finish's";
+  EXPECT_NE(f.Character().LastAnimationType(), AnimationType::Dance);
+  f.Stack().AddLog(3);
+
+  scraping.StartFinishSequence();
+  ASSERT_TRUE(f.world.StepUntil([&] { return f.Character().GetTransform().Parent() == Logs().back()->EndCharacterHolder(); },
+                                300));
+  f.world.Frames(5);
+  f.Stack().RemoveLog(1);
+  const auto rest = Logs();
+  ASSERT_EQ(rest.size(), 2U);
+  const glm::vec3 first = rest[0]->GetTransform().Position();
+  f.world.Frames(30);
+  EXPECT_NEAR(rest[0]->GetTransform().Position().y, first.y + 2.0F, 1e-3F);
+  EXPECT_NEAR(rest[1]->GetTransform().Position().y, first.y + 4.0F, 1e-3F);
+  EXPECT_TRUE(completed.empty());
+
+  f.Stack().RemoveLog(2);
+  f.world.Frames(3);
+  EXPECT_EQ(completed, std::vector<int>{1});
+  EXPECT_EQ(f.Character().LastAnimationType(), AnimationType::Dance);
+}
+
 TEST_F(FinishControllerTest, SevenLogsAreStackedInRowsOfThree) {
   LoadLevel(10, 7);
   ASSERT_EQ(Logs().size(), 7U);
