@@ -74,4 +74,13 @@ TEST_F(ThrowingFinishTest, OnlyTheLastLogOfTheStackSetsTheZone) {
   EXPECT_EQ(throwingCompleted, std::vector<int>{5});
 }
 
+TEST_F(ThrowingFinishTest, WithoutAZoneForItsLastLogTheFinishPaysTheBaseMultiplier) {
+  LoadLevel(10, 3);
+  ThrowingFinishBehaviour& throwing = AddThrowingFinish();
+  FinishMultiplierBehaviour::LogEnter.Raise(&Zone(6), Logs()[1]);
+  throwing.CompleteFinishSequence();
+  throwing.CompleteFinishSequence();
+  EXPECT_EQ(throwingCompleted, std::vector<int>{1}) << "once, with x1";
+}
+
 }  // namespace
