@@ -528,6 +528,7 @@ void PhysicsScene::AddBody(Rigidbody& rb) {
   BodyRecord& rec = _bodies[index];
   rec = BodyRecord{};
   rec.rigidbody = &rb;
+  rec.owner = &rb.GetGameObject();
   rec.alive = true;
   rb._world = &_owner;
   rb._handle = index;
@@ -1108,7 +1109,7 @@ void PhysicsScene::DetectChanges() {
   for (std::uint32_t b = 0; b < _bodies.size(); ++b) {
     BodyRecord& rec = _bodies[b];
     if (!rec.alive || rec.dirty) continue;
-    const GameObject& obj = rec.rigidbody->GetGameObject();
+    const GameObject& obj = *rec.owner;
     if (obj.Layer() != rec.layer) {
       rec.layer = obj.Layer();
       if (rec.inWorld) {

@@ -161,6 +161,7 @@ class PhysicsScene {
 
   struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
+    const GameObject* owner = nullptr;  // the body's object, read every step
     std::unique_ptr<btRigidBody> body;          // only while dynamic
     std::unique_ptr<btCompoundShape> compound;  // null when the body has one shape used directly
     std::vector<std::uint32_t> children;        // collider records, in compound order
