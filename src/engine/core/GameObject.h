@@ -34,7 +34,10 @@ class GameObject final : public Object {
   /// Physics and rendering layer, 0…31.
   int Layer() const { return _layer; }
   /// Sets the layer (clamped to 0…31).
-  void SetLayer(int layer) { _layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  void SetLayer(int layer) {
+    _layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    _transform.NoteChange();
+  }
 
   /// The transform of this object.
   Transform& GetTransform() { return _transform; }

@@ -58,6 +58,14 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   return obj;
 }
 
+std::vector<Transform*> Scene::TakeChangedTransforms() {
+  std::vector<Transform*> taken;
+  taken.swap(_changedTransforms);
+  std::erase(taken, nullptr);
+  for (Transform* t : taken) t->_changeQueued = false;
+  return taken;
+}
+
 void Scene::OnComponentAttached(Component& c) {
   _behaviours.push_back(&c);
   if ((c._hooks & Component::kUpdate) != 0) _updates.push_back(&c);

@@ -36,6 +36,10 @@ class Scene {
 
   /// First active object with that name, or nullptr.
   GameObject* Find(std::string_view name) const;
+  /// The watched transforms that changed since the last call (see Transform::AddWatcher), each once;
+  /// the queue starts empty again.
+  std::vector<Transform*> TakeChangedTransforms();
+
   /// First component of type T on an active object (or any object when includeInactive).
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
@@ -115,6 +119,8 @@ class Scene {
   template <class F>
   void ForEachRunnable(const std::vector<Component*>& list, F&& f);
 
+  // Watched transforms that changed; null once destroyed. Declared before the objects, so it outlives them.
+  std::vector<Transform*> _changedTransforms;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Transform*> _roots;
   std::vector<Component*> _behaviours;  // registration order; null once freed

@@ -228,10 +228,23 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   SetRotation(math::LookRotation(d, worldUp));
 }
 
+Transform::~Transform() {
+  if (!_changeQueued) return;
+  for (Transform*& queued : _owner->GetScene()._changedTransforms) {
+    if (queued == this) queued = nullptr;
+  }
+}
+
+void Transform::QueueChange() {
+  _changeQueued = true;
+  _owner->GetScene()._changedTransforms.push_back(this);
+}
+
 void Transform::MarkDirty() {
   ++_version;
   _dirty = true;
   _inverseDirty = true;
+  NoteChange();
   for (Transform* child : _children) child->MarkDirty();
 }
 

@@ -18,6 +18,7 @@ class GameObject;
 class Transform {
  public:
   explicit Transform(GameObject& owner) : _owner(&owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -113,11 +114,23 @@ class Transform {
   /// Increases whenever the world pose of this transform may have changed.
   std::uint64_t Version() const { return _version; }
 
+  /// Engine systems that keep state per transform (physics) watch it: a watched transform whose pose,
+  /// parent or scale changes, or whose object's layer changes, is queued once on its scene until the
+  /// scene's queue is taken (Scene::TakeChangedTransforms).
+  void AddWatcher() { ++_watchers; }
+  void RemoveWatcher() {
+    if (_watchers > 0) --_watchers;
+  }
+
  private:
   friend class GameObject;
   friend class Scene;
 
   void MarkDirty();
+  void NoteChange() {
+    if (_watchers != 0 && !_changeQueued) QueueChange();
+  }
+  void QueueChange();
   void DetachFromParent();
   std::vector<Transform*>& SiblingList();
 
@@ -133,6 +146,8 @@ class Transform {
   mutable bool _dirty = true;
   mutable bool _inverseDirty = true;
   std::uint64_t _version = 1;
+  std::uint32_t _watchers = 0;
+  bool _changeQueued = false;
 };
 
 }  // namespace engine

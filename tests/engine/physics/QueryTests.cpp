@@ -312,6 +312,46 @@ TEST(PhysicsQueries, DownwardBoxCastOverAMeshAgreesWithTheGeneralCast) {
   EXPECT_GT(hits, 100);
 }
 
+// A settled collider's scale, parent and its parent's pose can all change later; each change reaches
+// the simulation at the next step. (A later layer change is covered with the trigger pairs.)
+TEST(PhysicsQueries, LaterChangesToASettledColliderReachTheSimulation) {
+  struct Case {
+    const char* name;
+    void (*change)(engine::GameObject& box, engine::GameObject& holder);
+    glm::vec3 rayOrigin;
+    const char* mask;
+  };
+  const Case cases[] = {
+      {"scale", [](engine::GameObject& box, engine::GameObject&) { box.GetTransform().SetLocalScale(glm::vec3(3.0F)); },
+       {2.5F, 10, 0}, "Default"},
+      {"parent",
+       [](engine::GameObject& box, engine::GameObject& holder) {
+         box.GetTransform().SetParent(&holder.GetTransform(), false);
+       },
+       {20, 10, 0}, "Default"},
+      {"parent's pose",
+       [](engine::GameObject&, engine::GameObject& holder) { holder.GetTransform().SetPosition({-20, 0, 0}); },
+       {-20, 10, 5}, "Default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsTestContext ctx;
+    auto& holder = ctx.Scene().CreateGameObject("holder");
+    holder.GetTransform().SetPosition({20, 0, 0});
+    auto& held = ctx.CreateBox("held", {20, 0, 5}, {2, 2, 2});
+    held.GetTransform().SetParent(&holder.GetTransform(), true);
+    auto& box = ctx.CreateBox("box", {0, 0, 0}, {2, 2, 2});
+    ctx.Simulate(3);
+    const auto mask = engine::LayerMask::GetMask(c.mask);
+    EXPECT_FALSE(ctx.Physics().Raycast(c.rayOrigin, kDown, 100.0F, mask)) << "before the change";
+    c.change(box, holder);
+    ctx.SimulateSingleStep();
+    const auto hit = ctx.Physics().Raycast(c.rayOrigin, kDown, 100.0F, mask);
+    ASSERT_TRUE(hit) << "after the change";
+    EXPECT_EQ(hit->gameObject, std::string_view(c.name) == "parent's pose" ? &held : &box);
+  }
+}
+
 TEST(PhysicsQueries, NewCollidersAreSeenAtOnceMovedOnesAfterSync) {
   PhysicsTestContext ctx;
   auto& box = ctx.CreateBox("box", {0, 0, 0}, {1, 1, 1});

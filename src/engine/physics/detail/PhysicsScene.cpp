@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -398,9 +399,11 @@ PhysicsScene::~PhysicsScene() {
     rec.compound.reset();
     rec.rigidbody->_world = nullptr;
     rec.rigidbody->_handle = Rigidbody::kNoHandle;
+    if (rec.transform != nullptr) rec.transform->RemoveWatcher();
   }
   for (ColliderRecord& rec : _colliders) {
     if (!rec.alive) continue;
+    if (rec.transform != nullptr) rec.transform->RemoveWatcher();
     if (rec.object) _world->removeRigidBody(rec.object.get());
     rec.object.reset();
     rec.collider->_world = nullptr;
@@ -466,6 +469,8 @@ void PhysicsScene::AddCollider(Collider& c) {
   rec.collider = &c;
   rec.owner = &c.GetGameObject();
   rec.transform = &c.GetGameObject().GetTransform();
+  Watch(*rec.transform, _collidersByTransform, index);
+  if (_changeSource == nullptr) _changeSource = &c.GetScene();
   rec.weak = Weak<Collider>(&c);
   rec.isMesh = dynamic_cast<const MeshCollider*>(&c) != nullptr;
   rec.alive = true;
@@ -494,6 +499,7 @@ void PhysicsScene::RemoveCollider(Collider& c, bool notify) {
   } else if (rec.placement == Placement::CompoundChild) {
     SuspendBody(rec.body);
   }
+  if (rec.transform != nullptr) Unwatch(*rec.transform, _collidersByTransform, index);
   rec = ColliderRecord{};
   _freeColliders.push_back(index);
   --_aliveColliders;
@@ -529,6 +535,9 @@ void PhysicsScene::AddBody(Rigidbody& rb) {
   rec = BodyRecord{};
   rec.rigidbody = &rb;
   rec.owner = &rb.GetGameObject();
+  rec.transform = &rb.GetGameObject().GetTransform();
+  Watch(*rec.transform, _bodiesByTransform, index);
+  if (_changeSource == nullptr) _changeSource = &rb.GetScene();
   rec.alive = true;
   rb._world = &_owner;
   rb._handle = index;
@@ -558,6 +567,7 @@ void PhysicsScene::RemoveBody(Rigidbody& rb) {
     cr.body = -1;
     MarkColliderDirtyAt(i);
   }
+  if (rec.transform != nullptr) Unwatch(*rec.transform, _bodiesByTransform, index);
   rec = BodyRecord{};
   _freeBodies.push_back(index);
   --_aliveBodies;
@@ -1082,69 +1092,111 @@ void PhysicsScene::ApplyMoves() {
   }
 }
 
-void PhysicsScene::DetectChanges() {
-  for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
-    ColliderRecord& rec = _colliders[i];
-    if (!rec.alive || rec.dirty) continue;
-    const int currentLayer = rec.owner->Layer();
-    if (currentLayer != rec.layer) {
-      rec.layer = currentLayer;
-      if (rec.placement == Placement::Standalone) {
-        _world->removeRigidBody(rec.object.get());
-        AddStandaloneToWorld(rec);
-      }
+void PhysicsScene::Watch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by,
+                         std::uint32_t index) {
+  by.emplace(&t, index);
+  t.AddWatcher();
+}
+
+void PhysicsScene::Unwatch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by,
+                           std::uint32_t index) {
+  auto [first, last] = by.equal_range(&t);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == index) {
+      by.erase(it);
+      t.RemoveWatcher();
+      return;
     }
-    const Transform& t = *rec.transform;
-    if (t.Version() == rec.syncedVersion) continue;
-    if (t.Parent() != rec.parent) {
-      // Re-parented: it may belong to another body now.
-      _attachmentsDirty = true;
-      MarkColliderDirtyAt(i);
-      continue;
-    }
-    const bool waitingForPose = rec.poseRejected && rec.placement == Placement::None;
-    const glm::vec3 scale = t.LossyScale();
-    if (waitingForPose || !SameScale(rec.isMesh ? scale : glm::abs(scale), rec.shape.scale)) MarkColliderDirtyAt(i);
   }
-  for (std::uint32_t b = 0; b < _bodies.size(); ++b) {
-    BodyRecord& rec = _bodies[b];
-    if (!rec.alive || rec.dirty) continue;
-    const GameObject& obj = *rec.owner;
-    if (obj.Layer() != rec.layer) {
-      rec.layer = obj.Layer();
-      if (rec.inWorld) {
-        _world->removeRigidBody(rec.body.get());
-        _world->addRigidBody(rec.body.get());
+}
+
+void PhysicsScene::CollectChanges() {
+  if (_changeSource == nullptr) return;
+  std::vector<Transform*> taken = _changeSource->TakeChangedTransforms();
+  _changed.insert(_changed.end(), taken.begin(), taken.end());
+}
+
+// Only the records of changed transforms are looked at: the scene queues a watched transform when its
+// pose, parent or scale changes or its object's layer does.
+void PhysicsScene::DetectChanges() {
+  CollectChanges();
+  for (const Transform* changed : _changed) {
+    auto [firstCollider, lastCollider] = _collidersByTransform.equal_range(changed);
+    for (auto it = firstCollider; it != lastCollider; ++it) {
+      const std::uint32_t i = it->second;
+      ColliderRecord& rec = _colliders[i];
+      if (!rec.alive || rec.dirty) continue;
+      const int currentLayer = rec.owner->Layer();
+      if (currentLayer != rec.layer) {
+        rec.layer = currentLayer;
+        if (rec.placement == Placement::Standalone) {
+          _world->removeRigidBody(rec.object.get());
+          AddStandaloneToWorld(rec);
+        }
       }
+      const Transform& t = *rec.transform;
+      if (t.Version() == rec.syncedVersion) continue;
+      if (t.Parent() != rec.parent) {
+        // Re-parented: it may belong to another body now.
+        _attachmentsDirty = true;
+        MarkColliderDirtyAt(i);
+        continue;
+      }
+      const bool waitingForPose = rec.poseRejected && rec.placement == Placement::None;
+      const glm::vec3 scale = t.LossyScale();
+      if (waitingForPose || !SameScale(rec.isMesh ? scale : glm::abs(scale), rec.shape.scale)) MarkColliderDirtyAt(i);
     }
-    if (obj.GetTransform().Parent() != rec.parent) {
-      _attachmentsDirty = true;
-      MarkBodyDirtyAt(static_cast<int>(b));
+    auto [firstBody, lastBody] = _bodiesByTransform.equal_range(changed);
+    for (auto it = firstBody; it != lastBody; ++it) {
+      const std::uint32_t b = it->second;
+      BodyRecord& rec = _bodies[b];
+      if (!rec.alive || rec.dirty) continue;
+      const GameObject& obj = *rec.owner;
+      if (obj.Layer() != rec.layer) {
+        rec.layer = obj.Layer();
+        if (rec.inWorld) {
+          _world->removeRigidBody(rec.body.get());
+          _world->addRigidBody(rec.body.get());
+        }
+      }
+      if (obj.GetTransform().Parent() != rec.parent) {
+        _attachmentsDirty = true;
+        MarkBodyDirtyAt(static_cast<int>(b));
+      }
     }
   }
 }
 
 void PhysicsScene::SyncStandalonePoses(bool updateAllAabbs) {
-  for (ColliderRecord& rec : _colliders) {
-    if (!rec.alive || rec.placement != Placement::Standalone) continue;
-    const Transform& t = *rec.transform;
-    if (t.Version() == rec.syncedVersion) continue;
-    rec.syncedVersion = t.Version();
-    const btTransform pose = ColliderWorldPose(rec);
-    if (!IsFinite(pose)) {
-      LogOnce(rec.poseRejected, fmt::format("Collider on '{0}' was moved to a non-finite position or rotation; it "
-                                            "keeps its last pose",
-                                            rec.collider->GetGameObject().Name()));
-      continue;
+  CollectChanges();
+  for (const Transform* changed : _changed) {
+    auto [first, last] = _collidersByTransform.equal_range(changed);
+    for (auto it = first; it != last; ++it) {
+      SyncStandalonePose(_colliders[it->second], updateAllAabbs);
     }
-    rec.poseRejected = false;
-    rec.object->setWorldTransform(pose);
-    // Awake kinematic objects get fresh bounds in every collision pass; the sleeping ones only here.
-    if (rec.isTrigger && !rec.object->isActive()) {
-      RefreshTriggerBounds(rec);
-    } else if (updateAllAabbs || rec.object->isStaticObject()) {
-      _world->updateSingleAabb(rec.object.get());
-    }
+  }
+  _changed.clear();
+}
+
+void PhysicsScene::SyncStandalonePose(ColliderRecord& rec, bool updateAllAabbs) {
+  if (!rec.alive || rec.placement != Placement::Standalone) return;
+  const Transform& t = *rec.transform;
+  if (t.Version() == rec.syncedVersion) return;
+  rec.syncedVersion = t.Version();
+  const btTransform pose = ColliderWorldPose(rec);
+  if (!IsFinite(pose)) {
+    LogOnce(rec.poseRejected, fmt::format("Collider on '{0}' was moved to a non-finite position or rotation; it "
+                                          "keeps its last pose",
+                                          rec.collider->GetGameObject().Name()));
+    return;
+  }
+  rec.poseRejected = false;
+  rec.object->setWorldTransform(pose);
+  // Awake kinematic objects get fresh bounds in every collision pass; the sleeping ones only here.
+  if (rec.isTrigger && !rec.object->isActive()) {
+    RefreshTriggerBounds(rec);
+  } else if (updateAllAabbs || rec.object->isStaticObject()) {
+    _world->updateSingleAabb(rec.object.get());
   }
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -36,6 +37,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Scene;
 class Transform;
 }  // namespace engine
 
@@ -135,8 +137,8 @@ class PhysicsScene {
 
   struct ColliderRecord {
     Collider* collider = nullptr;
-    const GameObject* owner = nullptr;     // the collider's object and its transform, read every step
-    const Transform* transform = nullptr;
+    const GameObject* owner = nullptr;  // the collider's object and its (watched) transform
+    Transform* transform = nullptr;
     Weak<Collider> weak;
     int body = -1;  // body record, or -1 for a static collider
     Placement placement = Placement::None;
@@ -161,7 +163,8 @@ class PhysicsScene {
 
   struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
-    const GameObject* owner = nullptr;  // the body's object, read every step
+    const GameObject* owner = nullptr;  // the body's object and its (watched) transform
+    Transform* transform = nullptr;
     std::unique_ptr<btRigidBody> body;          // only while dynamic
     std::unique_ptr<btCompoundShape> compound;  // null when the body has one shape used directly
     std::vector<std::uint32_t> children;        // collider records, in compound order
@@ -219,6 +222,16 @@ class PhysicsScene {
   void ApplyMoves();
   void DetectChanges();
   void SyncStandalonePoses(bool updateAllAabbs);
+  void SyncStandalonePose(ColliderRecord& rec, bool updateAllAabbs);
+  // Takes the scene's changed transforms into _changed; DetectChanges and SyncStandalonePoses look at the
+  // records of those transforms only, and SyncStandalonePoses empties the list.
+  void CollectChanges();
+  void Watch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by, std::uint32_t index);
+  void Unwatch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by, std::uint32_t index);
+  Scene* _changeSource = nullptr;
+  std::vector<Transform*> _changed;
+  std::unordered_multimap<const Transform*, std::uint32_t> _collidersByTransform;
+  std::unordered_multimap<const Transform*, std::uint32_t> _bodiesByTransform;
   bool _bodiesWritten = false;  // the last write-back moved an object
   void RefreshTriggerBounds(ColliderRecord& rec);
   void TeleportMovedBodies(bool updateAabbs);
