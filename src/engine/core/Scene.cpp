@@ -58,12 +58,13 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   return obj;
 }
 
-std::vector<Transform*> Scene::TakeChangedTransforms() {
-  std::vector<Transform*> taken;
-  taken.swap(_changedTransforms);
-  std::erase(taken, nullptr);
-  for (Transform* t : taken) t->_changeQueued = false;
-  return taken;
+void Scene::TakeChangedTransforms(std::vector<Transform*>& out) {
+  for (Transform* t : _changedTransforms) {
+    if (t == nullptr) continue;
+    t->_changeQueued = false;
+    out.push_back(t);
+  }
+  _changedTransforms.clear();
 }
 
 void Scene::OnComponentAttached(Component& c) {

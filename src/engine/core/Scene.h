@@ -36,9 +36,9 @@ class Scene {
 
   /// First active object with that name, or nullptr.
   GameObject* Find(std::string_view name) const;
-  /// The watched transforms that changed since the last call (see Transform::AddWatcher), each once;
-  /// the queue starts empty again.
-  std::vector<Transform*> TakeChangedTransforms();
+  /// Appends the watched transforms that changed since the last call (see Transform::AddWatcher), each
+  /// once, to out; the queue starts empty again.
+  void TakeChangedTransforms(std::vector<Transform*>& out);
 
   /// First component of type T on an active object (or any object when includeInactive).
   template <class T>

@@ -198,7 +198,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-  if (_dirty || _inverseDirty) {
+  if (_inverseDirty) {
     _worldToLocal = glm::inverse(LocalToWorldMatrix());
     _inverseDirty = false;
   }

@@ -26,6 +26,20 @@ struct Builder {
     indices.insert(indices.end(), {a, b, c});
   }
 
+  // Drops triangles whose doubled area is at most minArea (the collapsed quads at a pole).
+  void DropDegenerateTriangles(float minArea) {
+    std::vector<std::uint32_t> kept;
+    kept.reserve(indices.size());
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      const glm::vec3& p0 = positions[indices[i]];
+      const glm::vec3& p1 = positions[indices[i + 1]];
+      const glm::vec3& p2 = positions[indices[i + 2]];
+      if (glm::length(glm::cross(p1 - p0, p2 - p0)) <= minArea) continue;
+      kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    }
+    indices = std::move(kept);
+  }
+
   // Generators below list corners in whatever order is convenient; this puts
   // every triangle on the side its vertex normals point to, so the winding
   // rule of Mesh holds for all primitives by construction.
@@ -127,16 +141,7 @@ std::shared_ptr<Mesh> MeshPrimitives::Sphere(float radius, int segments, int rin
   }
   b.GridQuads(0, rings + 1, segments + 1);
   // Pole quads collapse into one triangle and one degenerate; drop the degenerate ones.
-  std::vector<std::uint32_t> kept;
-  kept.reserve(b.indices.size());
-  for (std::size_t i = 0; i + 2 < b.indices.size(); i += 3) {
-    const glm::vec3& p0 = b.positions[b.indices[i]];
-    const glm::vec3& p1 = b.positions[b.indices[i + 1]];
-    const glm::vec3& p2 = b.positions[b.indices[i + 2]];
-    if (glm::length(glm::cross(p1 - p0, p2 - p0)) <= 1e-6F * radius * radius) continue;
-    kept.insert(kept.end(), {b.indices[i], b.indices[i + 1], b.indices[i + 2]});
-  }
-  b.indices = std::move(kept);
+  b.DropDegenerateTriangles(1e-6F * radius * radius);
   return b.Finish("Sphere");
 }
 
@@ -178,15 +183,7 @@ std::shared_ptr<Mesh> MeshPrimitives::Capsule(float radius, float height, int se
     }
   }
   b.GridQuads(0, rows, segments + 1);
-  std::vector<std::uint32_t> kept;
-  for (std::size_t i = 0; i + 2 < b.indices.size(); i += 3) {
-    const glm::vec3& p0 = b.positions[b.indices[i]];
-    const glm::vec3& p1 = b.positions[b.indices[i + 1]];
-    const glm::vec3& p2 = b.positions[b.indices[i + 2]];
-    if (glm::length(glm::cross(p1 - p0, p2 - p0)) <= 1e-6F * radius * radius) continue;
-    kept.insert(kept.end(), {b.indices[i], b.indices[i + 1], b.indices[i + 2]});
-  }
-  b.indices = std::move(kept);
+  b.DropDegenerateTriangles(1e-6F * radius * radius);
   return b.Finish("Capsule");
 }
 

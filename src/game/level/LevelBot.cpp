@@ -29,6 +29,12 @@ namespace {
 
 constexpr float kFrame = 1.0F / 60.0F;
 
+/// Where the leading log is (the origin when there is none).
+glm::vec3 LeaderPosition() {
+  const LeaderLogBehaviour* leader = StackController::Leader();
+  return leader != nullptr ? leader->GetTransform().Position() : glm::vec3(0.0F);
+}
+
 /// Height of the leading log above the first platform below it, if one is within reach.
 std::optional<float> HeightAboveTrack(engine::World& world, const glm::vec3& position) {
   auto* physics = world.GetSystem<engine::PhysicsWorld>();
@@ -135,8 +141,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   auto& time = world.GetTime();
   float startTime = 0.0F;
   auto stamp = [&] {
-    const LeaderLogBehaviour* leader = StackController::Leader();
-    const glm::vec3 p = leader != nullptr ? leader->GetTransform().Position() : glm::vec3(0.0F);
+    const glm::vec3 p = LeaderPosition();
     return fmt::format("{:5.2f}s z {:6.0f} y {:5.0f}", time.UnscaledTime() - startTime, p.z, p.y);
   };
   auto note = [&](const std::string& what) { result.Events.push_back(stamp() + " " + what); };
@@ -151,8 +156,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   auto failed = PlayerController::Failed.Subscribe([&] {
     result.Failed = true;
     ended = true;
-    const LeaderLogBehaviour* leader = StackController::Leader();
-    const glm::vec3 p = leader != nullptr ? leader->GetTransform().Position() : glm::vec3(0.0F);
+    const glm::vec3 p = LeaderPosition();
     result.Reason = fmt::format("the run failed with the leading log at ({:.0f}, {:.1f}, {:.1f})", p.x, p.y, p.z);
     note("failed");
   });
@@ -168,8 +172,8 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
     note("booster end");
   });
   auto reached = FinishBehaviour::OnPlayerReached.Subscribe([&] {
-    const LeaderLogBehaviour* leader = StackController::Leader();
-    const engine::Rigidbody* body = leader != nullptr ? const_cast<LeaderLogBehaviour*>(leader)->PhysicsBody() : nullptr;
+    LeaderLogBehaviour* leader = StackController::Leader();
+    const engine::Rigidbody* body = leader != nullptr ? leader->PhysicsBody() : nullptr;
     const glm::vec3 v = body != nullptr ? body->Velocity() : glm::vec3(0.0F);
     note(fmt::format("finish line, velocity ({:.0f}, {:.0f})", v.y, v.z));
   });
@@ -275,8 +279,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
     result.LogsAtEnd = static_cast<int>(level.Player->Stack()->ActiveLogs().size());
   }
   if (!ended) {
-    const LeaderLogBehaviour* leader = StackController::Leader();
-    const glm::vec3 p = leader != nullptr ? leader->GetTransform().Position() : glm::vec3(0.0F);
+    const glm::vec3 p = LeaderPosition();
     result.Reason = fmt::format("the level did not end in {:.0f} s; the leading log rests at ({:.0f}, {:.1f}, {:.1f})",
                                 maxSeconds, p.x, p.y, p.z);
   }

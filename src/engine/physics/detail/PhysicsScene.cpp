@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -261,10 +260,10 @@ class DownSweepTriangles final : public btTriangleCallback {
 };
 
 // Visits the objects whose bounds a box sweep passes, as the world's own sweep does.
+template <class F>
 class SweepVisitor final : public btBroadphaseRayCallback {
  public:
-  template <class F>
-  SweepVisitor(const btVector3& from, const btVector3& to, F&& visit) : _visit(std::forward<F>(visit)) {
+  SweepVisitor(const btVector3& from, const btVector3& to, F visit) : _visit(std::move(visit)) {
     const btVector3 path = to - from;
     const btVector3 direction = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
     for (int i = 0; i < 3; ++i) {
@@ -282,7 +281,7 @@ class SweepVisitor final : public btBroadphaseRayCallback {
   }
 
  private:
-  std::function<void(btCollisionObject*)> _visit;
+  F _visit;
 };
 
 class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
@@ -467,7 +466,6 @@ void PhysicsScene::AddCollider(Collider& c) {
   ColliderRecord& rec = _colliders[index];
   rec = ColliderRecord{};
   rec.collider = &c;
-  rec.owner = &c.GetGameObject();
   rec.transform = &c.GetGameObject().GetTransform();
   Watch(*rec.transform, _collidersByTransform, index);
   if (_changeSource == nullptr) _changeSource = &c.GetScene();
@@ -534,7 +532,6 @@ void PhysicsScene::AddBody(Rigidbody& rb) {
   BodyRecord& rec = _bodies[index];
   rec = BodyRecord{};
   rec.rigidbody = &rb;
-  rec.owner = &rb.GetGameObject();
   rec.transform = &rb.GetGameObject().GetTransform();
   Watch(*rec.transform, _bodiesByTransform, index);
   if (_changeSource == nullptr) _changeSource = &rb.GetScene();
@@ -1111,9 +1108,7 @@ void PhysicsScene::Unwatch(Transform& t, std::unordered_multimap<const Transform
 }
 
 void PhysicsScene::CollectChanges() {
-  if (_changeSource == nullptr) return;
-  std::vector<Transform*> taken = _changeSource->TakeChangedTransforms();
-  _changed.insert(_changed.end(), taken.begin(), taken.end());
+  if (_changeSource != nullptr) _changeSource->TakeChangedTransforms(_changed);
 }
 
 // Only the records of changed transforms are looked at: the scene queues a watched transform when its
@@ -1126,7 +1121,7 @@ void PhysicsScene::DetectChanges() {
       const std::uint32_t i = it->second;
       ColliderRecord& rec = _colliders[i];
       if (!rec.alive || rec.dirty) continue;
-      const int currentLayer = rec.owner->Layer();
+      const int currentLayer = rec.transform->GetGameObject().Layer();
       if (currentLayer != rec.layer) {
         rec.layer = currentLayer;
         if (rec.placement == Placement::Standalone) {
@@ -1151,7 +1146,7 @@ void PhysicsScene::DetectChanges() {
       const std::uint32_t b = it->second;
       BodyRecord& rec = _bodies[b];
       if (!rec.alive || rec.dirty) continue;
-      const GameObject& obj = *rec.owner;
+      const GameObject& obj = rec.transform->GetGameObject();
       if (obj.Layer() != rec.layer) {
         rec.layer = obj.Layer();
         if (rec.inWorld) {
@@ -1647,10 +1642,9 @@ std::optional<RaycastHit> PhysicsScene::BoxCast(const glm::vec3& center, const g
   // A thin margin: Bullet rounds a box's edges by its margin, which would shorten the cast at a corner.
   btBoxShape box(ToBt(half));
   box.setMargin(static_cast<btScalar>(std::min(1.0e-3F, 0.1F * smallest)));
-  const glm::vec3 down(0.0F, -1.0F, 0.0F);
   const bool unrotated = rotation.x == 0.0F && rotation.y == 0.0F && rotation.z == 0.0F;
-  if (unrotated && IsFinite(direction) && glm::length(direction) > 1e-6F &&
-      glm::dot(glm::normalize(direction), down) > 1.0F - 1e-6F) {
+  const bool straightDown = direction.x == 0.0F && direction.z == 0.0F && direction.y < 0.0F;
+  if (unrotated && straightDown) {
     glm::vec3 d;
     float distance = 0.0F;
     if (!PrepareQuery(center, direction, maxDistance, "cast", d, distance)) return std::nullopt;

@@ -137,8 +137,7 @@ class PhysicsScene {
 
   struct ColliderRecord {
     Collider* collider = nullptr;
-    const GameObject* owner = nullptr;  // the collider's object and its (watched) transform
-    Transform* transform = nullptr;
+    Transform* transform = nullptr;  // the collider's object's transform, watched for changes
     Weak<Collider> weak;
     int body = -1;  // body record, or -1 for a static collider
     Placement placement = Placement::None;
@@ -163,8 +162,7 @@ class PhysicsScene {
 
   struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
-    const GameObject* owner = nullptr;  // the body's object and its (watched) transform
-    Transform* transform = nullptr;
+    Transform* transform = nullptr;  // the body's object's transform, watched for changes
     std::unique_ptr<btRigidBody> body;          // only while dynamic
     std::unique_ptr<btCompoundShape> compound;  // null when the body has one shape used directly
     std::vector<std::uint32_t> children;        // collider records, in compound order
