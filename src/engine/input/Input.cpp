@@ -28,15 +28,15 @@ void Input::InjectMouseButton(int button, bool down, glm::vec2 screenPosition) {
     Log::Format(LogChannel::Warning, "[Input] mouse button {0} ignored (0…4 are tracked)", button);
     return;
   }
-  _queue.push_back({EventKind::MouseButton, button, down, TouchPhase::Began, screenPosition});
+  Queue({EventKind::MouseButton, button, down, TouchPhase::Began, screenPosition});
 }
 
 void Input::InjectMouseMove(glm::vec2 screenPosition) {
-  _queue.push_back({EventKind::MouseMove, 0, false, TouchPhase::Began, screenPosition});
+  Queue({EventKind::MouseMove, 0, false, TouchPhase::Began, screenPosition});
 }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, glm::vec2 screenPosition) {
-  _queue.push_back({EventKind::Touch, fingerId, false, phase, screenPosition});
+  Queue({EventKind::Touch, fingerId, false, phase, screenPosition});
 }
 
 void Input::InjectKey(KeyCode key, bool down) {
@@ -44,7 +44,18 @@ void Input::InjectKey(KeyCode key, bool down) {
     Log::Format(LogChannel::Warning, "[Input] key code {0} ignored", static_cast<int>(key));
     return;
   }
-  _queue.push_back({EventKind::Key, static_cast<int>(key), down, TouchPhase::Began, {}});
+  Queue({EventKind::Key, static_cast<int>(key), down, TouchPhase::Began, {}});
+}
+
+void Input::Queue(const QueuedEvent& e) {
+  if (_playback || _liveBlocked) return;
+  _queue.push_back(e);
+}
+
+void Input::SetLiveInputBlocked(bool blocked) {
+  if (blocked == _liveBlocked) return;
+  if (blocked) InjectReleaseAll();
+  _liveBlocked = blocked;
 }
 
 void Input::InjectReleaseAll() {
@@ -76,6 +87,13 @@ void Input::OnBeginFrame() {
   // Events injected by handlers while this frame is applied belong to the next frame.
   _applying.swap(_queue);
   _queue.clear();
+  if (_playback) {
+    _applying.resize(_waitingCount);  // anything live slipped in before playback began is dropped
+    _playback(_applying);
+  }
+  if (_recorder) {
+    for (std::size_t i = _waitingCount; i < _applying.size(); ++i) _recorder(_applying[i]);
+  }
   // Once an event of a channel (the mouse, one key, one finger) waits, the rest of that channel
   // waits behind it, so every channel keeps its order; other channels go on.
   std::vector<QueuedEvent> waiting;
@@ -88,6 +106,7 @@ void Input::OnBeginFrame() {
     }
   }
   _queue.insert(_queue.begin(), waiting.begin(), waiting.end());
+  _waitingCount = waiting.size();
   _applying.clear();
 }
 

@@ -11,9 +11,18 @@
 //
 // Positions are screen pixels with the origin at the bottom-left, y up.
 // Mouse buttons: 0 left, 1 right, 2 middle, 3 and 4 extra. Main thread only.
+//
+// Recording and playback: a recorder hears every injected event in the frame
+// it is first taken up, in injection order; a playback source hands over the
+// events of each frame instead of live injection, which it then ignores. Fed
+// the recorded events frame by frame, the input reaches the same states in
+// the same frames. Live input can also be blocked (a debug overlay owns it
+// while open): held buttons, keys and fingers are released once, and later
+// injections are dropped until it is unblocked.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -22,6 +31,25 @@
 #include "engine/input/Touch.h"
 
 namespace engine {
+
+/// What an injected input event is.
+enum class InputEventKind : std::uint8_t { MouseButton, MouseMove, Touch, Key };
+
+/// One injected input event, as queued, recorded and played back.
+struct InputEvent {
+  /// What the event is.
+  InputEventKind kind = InputEventKind::MouseMove;
+  /// Mouse button, finger id or key code; 0 for a mouse move.
+  int code = 0;
+  /// Pressed (true) or released, for buttons and keys.
+  bool down = false;
+  /// Finger phase, for touches.
+  TouchPhase phase = TouchPhase::Began;
+  /// Screen pixels, origin bottom-left (unused for keys).
+  glm::vec2 position{0.0F};
+
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
 
 class Input : public System {
  public:
@@ -49,6 +77,18 @@ class Input : public System {
   void InjectKey(KeyCode key, bool down);
   /// Queues the release of every held button and key and cancels every touch (the window calls it on focus loss).
   void InjectReleaseAll();
+
+  // Recording, playback and blocking -------------------------------------------
+  /// Hears each injected event once, at the begin-frame that first takes it up; null stops recording.
+  void SetRecorder(std::function<void(const InputEvent&)> recorder) { _recorder = std::move(recorder); }
+  /// While set, live injection is ignored and source appends the events of each frame; null ends playback.
+  void SetPlayback(std::function<void(std::vector<InputEvent>&)> source) { _playback = std::move(source); }
+  /// True while a playback source feeds the input.
+  bool PlaybackActive() const { return static_cast<bool>(_playback); }
+  /// Blocks (true) or unblocks live input; blocking releases everything held once.
+  void SetLiveInputBlocked(bool blocked);
+  /// True while live input is blocked.
+  bool LiveInputBlocked() const { return _liveBlocked; }
 
   // Mouse --------------------------------------------------------------------
   /// True while the button is held.
@@ -95,14 +135,8 @@ class Input : public System {
   void SetCursorVisible(bool visible) { _cursorVisible = visible; }
 
  private:
-  enum class EventKind : std::uint8_t { MouseButton, MouseMove, Touch, Key };
-  struct QueuedEvent {
-    EventKind kind = EventKind::MouseMove;
-    int code = 0;  // button, finger id or key code
-    bool down = false;
-    TouchPhase phase = TouchPhase::Began;
-    glm::vec2 position{0.0F};
-  };
+  using EventKind = InputEventKind;
+  using QueuedEvent = InputEvent;
   // Per-frame flags of one button or key.
   struct ButtonState {
     bool held = false;
@@ -116,6 +150,7 @@ class Input : public System {
   bool ApplyTouch(const QueuedEvent& e);
   Touch* FindTouch(int fingerId);
   bool IsIgnoredFinger(int fingerId) const;
+  void Queue(const QueuedEvent& e);
 
   std::vector<QueuedEvent> _queue;
   std::vector<QueuedEvent> _applying;
@@ -124,6 +159,10 @@ class Input : public System {
   std::vector<Touch> _touches;
   std::vector<int> _touchChangedThisFrame;  // finger ids that began or ended this frame
   std::vector<int> _ignoredFingers;
+  std::size_t _waitingCount = 0;  // events at the queue's front that waited from the last frame
+  std::function<void(const InputEvent&)> _recorder;
+  std::function<void(std::vector<InputEvent>&)> _playback;
+  bool _liveBlocked = false;
   glm::vec2 _mousePosition{0.0F};
   glm::vec2 _mouseDelta{0.0F};
   bool _mousePresent = false;
