@@ -54,7 +54,7 @@ std::optional<std::filesystem::path> DefaultSettingsFile() {
 
 }  // namespace
 
-AppHost::AppHost(AppOptions options) : _options(std::move(options)) {}
+AppHost::AppHost(AppOptions options) : _options(std::move(options)), _replay(_options) {}
 
 AppHost::~AppHost() {
   if (_world) {
@@ -81,7 +81,9 @@ engine::Result<void> AppHost::LoadSettings() {
 }
 
 engine::Result<void> AppHost::OpenStores() {
-  auto dir = engine::SaveDirectory::Open();
+  auto scratch = _replay.ScratchSaveFolder();
+  if (!scratch) return engine::Error{scratch.ErrorMessage()};
+  auto dir = scratch.Value() ? engine::SaveDirectory::OpenAt(*scratch.Value()) : engine::SaveDirectory::Open();
   if (!dir) return engine::Error{dir.ErrorMessage()};
   _saveDirectory.emplace(std::move(dir).Value());
   engine::Log::OpenFile(_saveDirectory->FilePath("quendra.log"));
@@ -107,13 +109,13 @@ engine::Result<void> AppHost::Initialize() {
   if (auto r = LoadSettings(); !r) return r;
   engine::WorldOptions worldOptions;
   if (_options.seed) worldOptions.randomSeed = *_options.seed;
+  if (auto r = _replay.Prepare(worldOptions); !r) return r;
   _world = std::make_unique<engine::World>(worldOptions);
   if (auto r = OpenStores(); !r) return r;
   _world->GetTime().SetTargetFrameRate(60);
   if (auto r = CreatePresentation(); !r) return r;
   if (auto r = BuildPublishing(); !r) return r;
-  BuildGame();
-  return {};
+  return BuildGame();
 }
 
 engine::Result<void> AppHost::BuildPublishing() {
@@ -171,7 +173,7 @@ engine::Result<void> AppHost::CreatePresentation() {
   return {};
 }
 
-void AppHost::BuildGame() {
+engine::Result<void> AppHost::BuildGame() {
   using namespace CpiTemplate::Game::Scripts;
   auto& world = *_world;
   Velmora::Plugins::VelStats::PlayerStats::Initialize(&::Game::Scripts::Models::PlayerData::Stats());
@@ -184,8 +186,10 @@ void AppHost::BuildGame() {
   auto& loop = loopObj.AddComponent<LevelLoop>();
   for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) loop._levelList.push_back(plan.Name);
   if (_options.level) loop._fixedLevel = *_options.level;
+  if (auto r = _replay.Start(world, loop); !r) return r;
   loopObj.SetActive(true);
   if (_options.autoplay) loopObj.AddComponent<AutoPlayer>();
+  return {};
 }
 
 int AppHost::Run() {
@@ -212,14 +216,16 @@ int AppHost::Run() {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    // Headless and screenshot runs step exact frames, so they are repeatable.
-    _world->Step(_options.headless || _options.screenshot ? 1.0F / 60.0F : dt);
+    // Headless, screenshot, recorded and replayed runs step exact frames, so they are repeatable.
+    const bool exact = _options.headless || _options.screenshot || _replay.Active();
+    _world->Step(exact ? 1.0F / 60.0F : dt);
     ++frame;
     if (!_options.headless && !_options.screenshot && time.TargetFrameRate() > 0) {
+      // Recorded and replayed runs keep real time too, so the player sees them at their own pace.
       std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / time.TargetFrameRate()));
     }
   }
-  return 0;
+  return _replay.Finish(0);
 }
 
 }  // namespace quendra::app

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "AppOptions.h"
+#include "AppReplay.h"
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
@@ -37,7 +38,7 @@ class AppHost {
   engine::Result<void> OpenStores();
   engine::Result<void> CreatePresentation();
   engine::Result<void> BuildPublishing();
-  void BuildGame();
+  engine::Result<void> BuildGame();
 
   AppOptions _options;
   std::optional<engine::Settings> _settings;
@@ -45,6 +46,7 @@ class AppHost {
   std::optional<engine::KeyValueStore> _store;
   std::optional<engine::ObscuredStore> _obscured;
   std::unique_ptr<engine::World> _world;
+  AppReplay _replay;
   bool _presented = false;
 };
 

@@ -30,6 +30,8 @@ std::string HelpText() {
          "  --size WxH            window size in pixels (default 450x975)\n"
          "  --fullscreen          start fullscreen\n"
          "  --autoplay            the built-in player plays (demos, screenshots)\n"
+         "  --record FILE         record the first level's input and end state into a replay file\n"
+         "  --replay FILE         play a replay file back (with or without a window) and check its end state\n"
          "  --help                show this text\n"
          "\n"
          "Without a display, run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen.\n";
@@ -78,6 +80,12 @@ ParseResult ParseOptions(int argc, char** argv) {
       unsigned long long n = 0;
       if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a whole number");
       options.seed = n;
+    } else if (arg == "--record") {
+      if (!value(v) || v.empty()) return fail("--record needs a file name");
+      options.record = std::filesystem::path(std::string(v));
+    } else if (arg == "--replay") {
+      if (!value(v) || v.empty()) return fail("--replay needs a file name");
+      options.replay = std::filesystem::path(std::string(v));
     } else if (arg == "--size") {
       const auto x = !value(v) ? std::string_view::npos : v.find('x');
       int w = 0;
@@ -93,6 +101,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
   }
   if (options.screenshot && !options.frames) options.frames = 30;
+  if (options.replay && (options.record || options.autoplay || options.level || options.seed)) {
+    return fail("--replay takes its level, seed and input from the file: drop --record, --autoplay, --level and --seed");
+  }
   result.options = options;
   return result;
 }

@@ -27,6 +27,10 @@ struct AppOptions {
   bool fullscreen = false;
   /// Let the built-in player play (demos, screenshots, soak runs).
   bool autoplay = false;
+  /// Record this run's input and end state into a replay file.
+  std::optional<std::filesystem::path> record;
+  /// Play a replay file back and check that the run ends the same way.
+  std::optional<std::filesystem::path> replay;
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help shown, or an error reported).

@@ -47,13 +47,17 @@ IoResult<SaveDirectory> SaveDirectory::Open() {
   if (!root) {
     return IoError{root.ErrorMessage()};
   }
+  return OpenAt(root.Value());
+}
+
+IoResult<SaveDirectory> SaveDirectory::OpenAt(const std::filesystem::path& root) {
   std::error_code ec;
-  std::filesystem::create_directories(root.Value(), ec);
-  if (ec || !std::filesystem::is_directory(root.Value(), ec)) {
-    return Fail("Save folder '" + root.Value().string() + "' cannot be created: " +
+  std::filesystem::create_directories(root, ec);
+  if (ec || !std::filesystem::is_directory(root, ec)) {
+    return Fail("Save folder '" + root.string() + "' cannot be created: " +
                 (ec ? ec.message() : std::string("a file of that name is in the way")));
   }
-  return SaveDirectory(std::move(root).Value());
+  return SaveDirectory(root);
 }
 
 std::filesystem::path SaveDirectory::FilePath(std::string_view fileName) const {

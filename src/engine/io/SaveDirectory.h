@@ -17,6 +17,8 @@ class SaveDirectory {
  public:
   /// Resolves the save folder from the environment and creates it if missing. Reads the environment; main thread.
   static IoResult<SaveDirectory> Open();
+  /// Uses root as the save folder (a scratch folder of a replayed run), creating it if missing.
+  static IoResult<SaveDirectory> OpenAt(const std::filesystem::path& root);
   /// Resolves the save folder from the environment without touching the file system.
   static IoResult<std::filesystem::path> Resolve();
 

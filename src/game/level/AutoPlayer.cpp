@@ -1,6 +1,7 @@
 #include "game/level/AutoPlayer.h"
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "game/level/LevelBot.h"
 #include "game/runner/InputController.h"
 #include "game/runner/MovementBehaviour.h"
@@ -13,6 +14,13 @@ namespace CpiTemplate::Game::Scripts {
 void AutoPlayer::Press(bool down) {
   if (down == _holding) return;
   _holding = down;
+  // With an input system (the game's executable) it presses like a player, so a recording hears it.
+  if (auto* input = engine::World::Current().GetSystem<engine::Input>()) {
+    const auto& app = engine::World::Current().GetApplication();
+    const glm::vec2 size(static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight()));
+    input->InjectMouseButton(0, down, glm::vec2(0.5F, 0.3F) * size);
+    return;
+  }
   if (down) {
     InputController::PointerDown.Raise(glm::vec2(225.0F, 300.0F));
   } else {
