@@ -54,7 +54,7 @@ void BM_TypedWriteCommitted(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_TypedWriteCommitted)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypedWriteCommitted)->Unit(benchmark::kMicrosecond);
 
 void BM_ReopenThousandKeys(benchmark::State& state) {
   BenchDir dir;
@@ -87,7 +87,7 @@ void BM_ReopenThousandKeys(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReopenThousandKeys)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReopenThousandKeys)->Unit(benchmark::kMillisecond);
 
 void BM_ObscuredWrite(benchmark::State& state) {
   BenchDir dir;
@@ -109,7 +109,7 @@ void BM_ObscuredWrite(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ObscuredWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ObscuredWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_ObscuredRead(benchmark::State& state) {
   BenchDir dir;

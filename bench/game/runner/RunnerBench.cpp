@@ -1,10 +1,13 @@
 // The runner's simulation cost per fixed step, on the track and through the finish, and the cost of
 // building a level.
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -25,7 +28,9 @@ namespace {
 using namespace CpiTemplate::Game::Scripts;
 
 struct Game {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "quendra-runner-bench";
+  // One directory per process, so runs side by side do not share a save store.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quendra-runner-bench-" + std::to_string(::getpid()));
   engine::World world{engine::WorldOptions{7, 0.02F}};
   std::optional<engine::KeyValueStore> store;
   std::optional<engine::ObscuredStore> obscured;
@@ -59,34 +64,46 @@ std::string LongLevel(int logs) {
   return LevelGenerator::Generate(plan).dump();
 }
 
-// A 200-log chain with 100 full logs, started on the first path.
-QuendraLevelBehaviour* StartRun(Game& game, const std::string& text) {
+// A chain of the level's logs with `full` of them full, started on the first path.
+QuendraLevelBehaviour* StartRun(Game& game, const std::string& text, int full = 100) {
   auto built = LevelTemplate::InstantiateText(text, "Level_Bench.json", game.world.GetScene());
   if (!built) return nullptr;
   auto* level = built.Value()->GetComponent<QuendraLevelBehaviour>();
   level->Initialize(nullptr);
   game.world.Step(0.02F);
   game.world.Step(0.02F);
-  level->Player->Stack()->AddLog(99);
+  level->Player->Stack()->AddLog(full - static_cast<int>(level->Player->Stack()->ActiveLogs().size()));
   level->Player->StartGame();
   return level;
 }
 
-// One frame of 0.02 s (one fixed step) with 100 full logs in a 200-log chain riding a path. The run is
-// a fixed 50 s of game time on a long level, so every measurement rides the same stretch of track.
-void BM_RunnerStepWith100FullLogs(benchmark::State& state) {
+// The measured frames go through this one function, so an instruction profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredStep*').
+[[gnu::noinline]] void MeasuredStep(engine::World& world) { world.Step(0.02F); }
+
+// One frame of 0.02 s (one fixed step) riding a path, with a chain of range(0) logs of which range(1)
+// are full. The run is a fixed 50 s of game time on a long level, so every measurement rides the same
+// stretch of track. 200/100 is the game's worst case; against it, 100/100 prices the empty logs and
+// 200/10 the full ones.
+void BM_RunnerStep(benchmark::State& state) {
   Game game;
-  QuendraLevelBehaviour* level = StartRun(game, LongLevel(200));
+  QuendraLevelBehaviour* level =
+      StartRun(game, LongLevel(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)));
   if (level == nullptr) {
     state.SkipWithError("the bench level did not load");
     return;
   }
   for (int i = 0; i < 50; ++i) game.world.Step(0.02F);
-  for (auto _ : state) game.world.Step(0.02F);
+  for (auto _ : state) MeasuredStep(game.world);
   state.counters["logs"] = static_cast<double>(level->Player->Stack()->ActiveLogs().size());
 }
-BENCHMARK(BM_RunnerStepWith100FullLogs)->Iterations(2500)->Repetitions(3)->ReportAggregatesOnly()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_RunnerStep)
+    ->ArgNames({"chain", "full"})
+    ->Args({200, 100})
+    ->Args({100, 100})
+    ->Args({200, 10})
+    ->Iterations(2500)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same frames from the moment the stack reaches the finish: the press-down, the ramp and its zones,
 // the stacking of the 100 logs, the dance. 8 s of game time cover the whole sequence.
@@ -110,10 +127,9 @@ void BM_FinishSequenceWith100FullLogs(benchmark::State& state) {
     state.SkipWithError("the stack did not reach the finish");
     return;
   }
-  for (auto _ : state) game.world.Step(0.02F);
+  for (auto _ : state) MeasuredStep(game.world);
 }
-BENCHMARK(BM_FinishSequenceWith100FullLogs)->Iterations(400)->Repetitions(3)->ReportAggregatesOnly()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_FinishSequenceWith100FullLogs)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // Parsing, validating and instantiating a shipped-size level template.
 void BM_LoadAndInstantiateLevel(benchmark::State& state) {

@@ -30,26 +30,50 @@ void JointBehaviour::ConnectTo(JointBehaviour* joint, bool snap) {
   IsEnabled = true;
 }
 
-void JointBehaviour::FixedUpdate() {
-  if (!_isInitialized || !IsActive()) return;
+const JointBehaviour::Pose& JointBehaviour::CurrentPose() const {
+  const engine::Transform& t = GetTransform();
+  if (t.Version() != _pose.version) {
+    _pose.position = t.Position();
+    _pose.rotation = t.Rotation();
+    _pose.version = t.Version();
+  }
+  return _pose;
+}
+
+void JointBehaviour::Place(const glm::vec3& position, const glm::quat& rotation) {
+  // One transform update for both: a log carries a dozen child transforms.
   engine::Transform& self = GetTransform();
-  const engine::Transform& other = ConnectedJoint()->GetTransform();
+  self.SetPositionAndRotation(position, rotation);
+  _pose.position = position;
+  _pose.rotation = glm::normalize(rotation);
+  _pose.version = self.Version();
+}
+
+void JointBehaviour::SettleOnConnected() {
+  const JointBehaviour* connected = ConnectedJoint();
+  if (connected == nullptr) return;
+  const Pose& other = connected->CurrentPose();
+  const glm::vec3 behind = _snap ? glm::vec3(0.0F) : other.rotation * glm::vec3(0.0F, 0.0F, -Offset);
+  Place(other.position + behind, other.rotation);
+}
+
+void JointBehaviour::FixedUpdate() {
+  const JointBehaviour* connected = ConnectedJoint();
+  if (!_isInitialized || connected == nullptr || !IsEnabled) return;
+  const Pose& other = connected->CurrentPose();
   if (_snap) {
-    self.SetPositionAndRotation(other.Position(), other.Rotation());
+    Place(other.position, other.rotation);
     return;
   }
+  const Pose& own = CurrentPose();
   const float step = engine::World::Current().GetTime().FixedDeltaTime();
-  const glm::vec3 own = self.Position();
-  const glm::vec3 connected = other.Position();
-  const glm::vec3 target = connected - Offset * engine::math::SafeNormalize(connected - own);
+  const glm::vec3 target = other.position - Offset * engine::math::SafeNormalize(other.position - own.position);
   const float t = std::clamp(step * FollowSensitivity, 0.0F, 1.0F);
-  const glm::vec3 position = own + (target - own) * t;
+  const glm::vec3 position = own.position + (target - own.position) * t;
   if (_followRotation) {
-    // One transform update for both: a log carries a dozen child transforms.
-    self.SetPositionAndRotation(position,
-                                engine::math::Slerp(self.Rotation(), other.Rotation(), step * FollowSensitivity));
+    Place(position, engine::math::Slerp(own.rotation, other.rotation, step * FollowSensitivity));
   } else {
-    self.SetPosition(position);
+    GetTransform().SetPosition(position);
   }
 }
 

@@ -55,6 +55,13 @@ void LogBehaviour::KillLog() {
   ToggleRenderer(false);
 }
 
+void LogBehaviour::SetParked(bool parked) {
+  if (_parked == parked || Joint == nullptr) return;
+  _parked = parked;
+  Joint->SetEnabled(!parked);
+  if (!parked && Joint->IsActive()) Joint->SettleOnConnected();
+}
+
 void LogBehaviour::ToggleTrigger(bool toggle) {
   if (_trigger == nullptr) _trigger = GetComponent<engine::Collider>();
   if (_trigger != nullptr) _trigger->SetEnabled(toggle);

@@ -71,6 +71,12 @@ class LogBehaviour : public engine::Component {
   void ToggleRenderer(bool toggle);
   /// Empties the log and hides it; its joint and physics stay as they are.
   void KillLog();
+  /// Parked (true): the log stops following and stays where it is, so neither physics nor the renderer
+  /// sees it change; the stack parks the empty logs at the back of its chain. Unparked (false): it
+  /// settles behind the log it follows and follows it again.
+  void SetParked(bool parked);
+  /// True while parked.
+  bool IsParked() const { return _parked; }
   /// True: simulated with only x frozen; false: fully frozen and still, placed by code.
   void TogglePhysic(bool toggle);
   /// Lets the log's trigger take part in the physics world or takes it out.
@@ -89,6 +95,7 @@ class LogBehaviour : public engine::Component {
   StackController* _stackController = nullptr;
   engine::Rigidbody* _rigidbody = nullptr;
   engine::Collider* _trigger = nullptr;
+  bool _parked = false;
 };
 
 }  // namespace CpiTemplate::Game::Scripts

@@ -103,7 +103,16 @@ void StackController::SetTargets() {
     log->ToggleRenderer(true);
     log->SetColor(GetNextLogColor());
   }
+  ParkEmptyTail();
   if (_character != nullptr) _character->SetText(static_cast<int>(ActiveLogs().size()));
+}
+
+void StackController::ParkEmptyTail() {
+  std::size_t followed = 0;  // logs up to the last full one
+  for (std::size_t i = 0; i < Logs.size(); ++i) {
+    if (Logs[i]->IsFull) followed = i + 1;
+  }
+  for (std::size_t i = 0; i < Logs.size(); ++i) Logs[i]->SetParked(i >= followed);
 }
 
 void StackController::RegisterEvents() {
@@ -156,6 +165,7 @@ void StackController::AddLog(int count) {
 
 void StackController::AddLog(LogBehaviour* log) {
   log->ToggleLog(true);
+  ParkEmptyTail();
   log->ToggleRenderer(true);
   log->PlayAddParticle();
   log->SetColor(GetNextLogColor());
@@ -179,6 +189,7 @@ void StackController::RemoveLog(int count) {
 
 void StackController::RemoveLog(LogBehaviour* log) {
   log->KillLog();
+  ParkEmptyTail();
   const auto remaining = static_cast<int>(ActiveLogs().size());
   if (remaining == 0) {
     EndGame();

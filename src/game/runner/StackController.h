@@ -127,6 +127,8 @@ class StackController : public engine::Component {
  private:
   void SetTargets();
   void RegisterEvents();
+  // Parks the empty logs behind the last full one and unparks every log ahead of it, front to back.
+  void ParkEmptyTail();
 
   static inline engine::Weak<LeaderLogBehaviour> _leader;
 

@@ -65,13 +65,16 @@ TEST(Joint, ABrokenJointStaysWhereItIs) {
   EXPECT_FALSE(joint.IsActive());
 }
 
-TEST(Joint, OverAHillTheFirstLogRidesOnTheLeaderAndEveryOtherTwoUnitsBehind) {
+TEST(Joint, OverAHillTheFirstLogRidesOnTheLeaderAndEveryOtherFullOneTwoUnitsBehind) {
   RunnerFixture f;
   Json json = RunnerFixture::StraightLevel();
   json["paths"][0]["points"] = Json::array({Json::array({0.0F, 0.0F, 0.0F}), Json::array({0.0F, 25.0F, 120.0F}),
                                             Json::array({0.0F, -10.0F, 240.0F}), Json::array({0.0F, 0.0F, 400.0F})});
   ASSERT_TRUE(f.LoadAndRun(json)) << f.error;
   StackController& stack = f.Stack();
+  stack.AddLog(5);
+  const std::size_t followed = stack.ActiveLogs().size();
+  ASSERT_GE(followed, 6U);
   const engine::Transform& leader = RunnerFixture::Leader().GetTransform();
   float turned = 0.0F;
   const glm::quat startRotation = leader.Rotation();
@@ -80,7 +83,7 @@ TEST(Joint, OverAHillTheFirstLogRidesOnTheLeaderAndEveryOtherTwoUnitsBehind) {
     const engine::Transform& first = stack.Logs[0]->GetTransform();
     ASSERT_NEAR(glm::distance(first.Position(), leader.Position()), 0.0F, 1e-4F) << "frame " << frame;
     ASSERT_NEAR(engine::math::Angle(first.Rotation(), leader.Rotation()), 0.0F, 0.01F) << "frame " << frame;
-    for (std::size_t i = 1; i < stack.Logs.size(); ++i) {
+    for (std::size_t i = 1; i < followed; ++i) {
       const float gap = glm::distance(stack.Logs[i]->GetTransform().Position(),
                                       stack.Logs[i - 1]->GetTransform().Position());
       ASSERT_NEAR(gap, 2.0F, 1e-3F) << "log " << i << ", frame " << frame;

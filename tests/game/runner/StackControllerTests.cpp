@@ -98,6 +98,50 @@ TEST_F(StackTest, RemovingMoreThanThereAreEndsTheRunOnceAfterTheLastLog) {
   EXPECT_EQ(events.Count("Failed"), 1);
 }
 
+// Empty logs behind the last full one wait parked: they stay where they are, so physics and the
+// renderer never see them move. A filled log settles 2 units behind the log ahead and follows again;
+// an emptied one at the back is parked where it is.
+TEST_F(StackTest, EmptyLogsAtTheBackWaitParkedUntilTheyAreFilled) {
+  LoadWithLogs(3, 20);
+  StackController& stack = Stack();
+  stack.ToggleMovement(true);
+  auto parked = [&stack] {
+    std::vector<int> orders;
+    for (const LogBehaviour* log : stack.Logs) {
+      if (log->IsParked()) orders.push_back(log->Order);
+    }
+    return orders;
+  };
+  std::vector<int> back;
+  for (int i = 3; i < 20; ++i) back.push_back(i);
+  EXPECT_EQ(parked(), back);
+  LogBehaviour& waiting = *stack.Logs[3];
+  const glm::vec3 waitingAt = waiting.GetTransform().Position();
+  const std::uint64_t version = waiting.GetTransform().Version();
+  for (int i = 0; i < 10; ++i) world.Step();
+  EXPECT_EQ(waiting.GetTransform().Version(), version) << "a parked log is never moved";
+  EXPECT_EQ(waiting.GetTransform().Position(), waitingAt);
+
+  stack.AddLog(2);
+  back.erase(back.begin(), back.begin() + 2);
+  EXPECT_EQ(parked(), back);
+  for (int i = 3; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const engine::Transform& filled = stack.Logs[static_cast<std::size_t>(i)]->GetTransform();
+    const engine::Transform& ahead = stack.Logs[static_cast<std::size_t>(i - 1)]->GetTransform();
+    EXPECT_NEAR(glm::distance(filled.Position(), ahead.Position()), 2.0F, 1e-3F);
+    EXPECT_NEAR(glm::distance(filled.Position(), ahead.Position() - 2.0F * ahead.Forward()), 0.0F, 1e-3F);
+  }
+  for (int i = 0; i < 5; ++i) world.Step();
+  EXPECT_NEAR(glm::distance(stack.Logs[4]->GetTransform().Position(), stack.Logs[3]->GetTransform().Position()), 2.0F,
+              1e-3F);
+
+  stack.RemoveLog(3);
+  back.insert(back.begin(), {2, 3, 4});
+  EXPECT_EQ(parked(), back);
+  EXPECT_FALSE(stack.Logs[1]->IsParked());
+}
+
 TEST_F(StackTest, TrailsShowOnEveryThirdFullLog) {
   struct Case {
     int logs;
