@@ -47,7 +47,8 @@ class CameraBrain : public Component {
 class CameraSystem : public System {
  public:
   void OnLateUpdate() override;
-  int Order() const override { return 100; }
+  /// Before the world labels (90) and the UI (100), which read the settled camera.
+  int Order() const override { return 80; }
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/CameraExtension.h"
 #include "engine/math/MathUtil.h"
 
 namespace engine {
@@ -99,11 +100,16 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
     }
   }
 
-  self.SetPosition(position);
-  self.SetRotation(rotation);
   _state.Position = position;
   _state.Rotation = glm::normalize(rotation);
   _state.Lens = m_Lens;
+  for (CameraExtension* extension : GetGameObject().GetComponents<CameraExtension>()) {
+    if (extension->Enabled()) extension->PostPipeline(*this, _state, deltaTime, snap);
+  }
+  // The corrected position carries into the next frame's damping (a camera pushed clear eases back);
+  // the rotation stays the body's own, so an extension's turn never accumulates.
+  self.SetPosition(_state.Position);
+  self.SetRotation(rotation);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // follow offset), whom to look at (an aim) and a lens. The CameraBrain on the
 // main camera shows the live one (highest priority among the active ones;
 // ties go to the most recently activated) and blends between them.
+// CameraExtension components on the same object correct the computed state.
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,9 @@
 // A text label placed in the 3D world: drawn as a camera-independent quad
 // strip in its object's local x–y plane (facing its forward), centred on the
 // object. The text, colour and size are plain fields; the renderer builds the
-// glyph quads from them each frame the label is visible.
+// glyph quads from them each frame the label is visible. The screen-size
+// bounds, fade and priority feed the frame's label layout (WorldLabelLayout),
+// which keeps labels readable, whole and apart.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/text/WorldLabelLayout.h"
 
 namespace engine {
 
@@ -32,6 +35,19 @@ class WorldText : public Component {
   bool Bold = true;
   /// Outline colour (alpha 0: none).
   glm::vec4 OutlineColor{0.0F, 0.0F, 0.0F, 0.6F};
+  /// Smallest line height on screen, in pixels of a 975-pixel-high screen (0: none).
+  float MinScreenHeight = 0.0F;
+  /// Largest line height on screen, in pixels of a 975-pixel-high screen (0: none).
+  float MaxScreenHeight = 0.0F;
+  /// Readable size, in pixels of a 975-pixel-high screen: a label whose own size shrinks below it with distance
+  /// fades out, gone at 70% of it (0: never fades).
+  float FadeBelowScreenHeight = 0.0F;
+  /// Labels of higher priority are placed first and never move for lower ones.
+  int Priority = 0;
+  /// Where the label was drawn last frame (set by the label system; invisible until then).
+  const WorldLabelPlacement& LastPlacement() const { return _placement; }
+  /// Records where the label was drawn (the label system calls it each frame).
+  void SetPlacement(const WorldLabelPlacement& placement) { _placement = placement; }
   /// Increases when the text changes (the renderer's cache key).
   std::uint64_t Version() const { return _version; }
   /// Every active and enabled label.
@@ -44,6 +60,7 @@ class WorldText : public Component {
  private:
   std::string _text;
   std::uint64_t _version = 1;
+  WorldLabelPlacement _placement;
 };
 
 }  // namespace engine

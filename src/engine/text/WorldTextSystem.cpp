@@ -1,6 +1,8 @@
 #include "engine/text/WorldTextSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
@@ -45,8 +47,15 @@ void WorldTextSystem::OnLateUpdate() {
       ++it;
     }
   }
+  struct Drawn {
+    WorldText* label;
+    Text* text;
+  };
+  std::vector<Drawn> drawn;
+  std::vector<WorldLabelRequest> requests;
   for (WorldText* label : labels) {
     if (!label->IsActiveAndEnabled()) continue;
+    label->SetPlacement({});
     auto& entry = _entries[label];
     if (entry.text.Get() == nullptr) {
       auto& obj = world.GetScene().CreateGameObject("WorldLabel", &canvas->GetTransform());
@@ -68,16 +77,49 @@ void WorldTextSystem::OnLateUpdate() {
     const bool visible = screen.z > camera->NearClipPlane && screen.z < camera->FarClipPlane && facing;
     text->GetGameObject().SetActive(visible);
     if (!visible) continue;
-    ++_visible;
+    text->SetStyle(label->Bold ? FontStyle::Bold : FontStyle::Normal);
+    text->SetText(label->GetText());
+    if (entry.measuredVersion != label->Version()) {
+      // Measured at a fixed size: glyph advances scale with the font size.
+      constexpr float kMeasureSize = 100.0F;
+      text->SetFontSize(kMeasureSize);
+      entry.widthPerSize = text->PreferredWidth() / kMeasureSize;
+      entry.measuredVersion = label->Version();
+    }
     const float pixelsPerUnit =
         static_cast<float>(height) / (2.0F * screen.z * std::tan(glm::radians(camera->FieldOfView) * 0.5F));
-    text->SetFontSize(std::max(6.0F, label->LineHeight * pixelsPerUnit / scale));
-    text->SetStyle(label->Bold ? FontStyle::Bold : FontStyle::Normal);
-    text->SetColor(label->Color);
-    // Far, small labels go without: an outline would swallow their glyphs.
-    text->SetOutline(label->OutlineColor, text->FontSize() >= 14.0F ? 0.06F * text->FontSize() : 0.0F);
-    text->SetText(label->GetText());
-    RectTransform::Require(text->GetGameObject()).SetAnchoredPosition(glm::vec2(screen) / scale);
+    WorldLabelRequest request;
+    request.Anchor = glm::vec2(screen);
+    request.Distance = screen.z;
+    request.PixelHeight = label->LineHeight * pixelsPerUnit;
+    request.WidthPerHeight = entry.widthPerSize;
+    request.MinScreenHeight = label->MinScreenHeight;
+    request.MaxScreenHeight = label->MaxScreenHeight;
+    request.FadeBelowScreenHeight = label->FadeBelowScreenHeight;
+    request.Priority = label->Priority;
+    requests.push_back(request);
+    drawn.push_back({label, text});
+  }
+
+  const auto placements = LayoutWorldLabels(requests, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const WorldLabelPlacement& p = placements[i];
+    WorldText* label = drawn[i].label;
+    Text* text = drawn[i].text;
+    label->SetPlacement(p);
+    text->GetGameObject().SetActive(p.Visible);
+    if (!p.Visible) continue;
+    ++_visible;
+    const float fontSize = p.Size.y / scale;
+    text->SetFontSize(std::max(1.0F, fontSize));
+    glm::vec4 color = label->Color;
+    color.a *= p.Alpha;
+    text->SetColor(color);
+    glm::vec4 outline = label->OutlineColor;
+    outline.a *= p.Alpha;
+    // Small labels go without: an outline would swallow their glyphs.
+    text->SetOutline(outline, p.Size.y >= 14.0F ? 0.06F * fontSize : 0.0F);
+    RectTransform::Require(text->GetGameObject()).SetAnchoredPosition(p.Center / scale);
   }
 }
 

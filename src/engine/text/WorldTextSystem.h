@@ -2,8 +2,11 @@
 // Draws every active WorldText through the UI toolkit: each label gets a UI
 // text on a background overlay canvas, moved every frame to where the main
 // camera sees the label and sized by its distance. Labels behind the camera
-// or facing away from it are hidden. Runs in late update, before the UI is built.
+// or facing away from it are hidden; the rest are laid out together
+// (LayoutWorldLabels: size bounds, fade, screen edges, no overlaps). Runs in
+// late update, after the cameras and before the UI is built.
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/core/Object.h"
@@ -27,6 +30,9 @@ class WorldTextSystem : public System {
   struct Entry {
     Weak<WorldText> label;
     Weak<Text> text;
+    // Text width per unit of font size, measured when the text changes.
+    std::uint64_t measuredVersion = 0;
+    float widthPerSize = 0.0F;
   };
   Canvas* EnsureCanvas();
 

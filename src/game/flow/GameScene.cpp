@@ -16,9 +16,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/camera/CameraChainClearance.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraZoomHandler.h"
 #include "game/runner/GameLayers.h"
+#include "game/scenery/CreativeScenery.h"
+#include "game/scenery/StackPainter.h"
 #include "game/runner/InputController.h"
 #include "game/tutorial/TutorialController.h"
 
@@ -90,6 +93,9 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
   auto& booster = MakeVirtualCamera(scene, "BoosterCamera", {10.0F, 18.0F, -34.0F}, {22.0F, -12.0F, 0.0F}, false, 66.0F);
   auto& follow = MakeVirtualCamera(scene, "FollowCamera", {0.0F, 15.0F, -27.0F}, {22.0F, 0.0F, 0.0F}, false, 60.0F);
   auto& finish = MakeVirtualCamera(scene, "FinishCamera", {52.7F, 52.3F, -26.5F}, {35.0F, -60.0F, 0.0F}, true, 30.0F);
+  // The running cameras sit behind the rider, where the log chain trails: they keep clear of it.
+  booster.GetGameObject().AddComponent<CameraChainClearance>();
+  follow.GetGameObject().AddComponent<CameraChainClearance>();
 
   auto& controllerObj = scene.CreateGameObject("CameraController");
   controllerObj.MarkDontDestroyOnLoad();
@@ -103,6 +109,10 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
   refs.Cameras = &controller;
   // Records the follow camera once the first level has switched to it.
   controllerObj.AddComponent<CameraZoomHandler>();
+
+  // The backdrop (city, sea, fog, sky by preset) and the colours of the stack.
+  CreativeScenery::Build(scene);
+  controllerObj.AddComponent<StackPainter>();
 
   // The interface: one overlay canvas scaled from the reference resolution.
   auto& canvasObj = scene.CreateGameObject("GameCanvas");

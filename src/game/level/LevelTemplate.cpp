@@ -37,6 +37,8 @@
 #include "game/runner/LeaderLogBehaviour.h"
 #include "game/runner/PathBehaviour.h"
 #include "game/runner/StackController.h"
+#include "game/scenery/CreativeScenery.h"
+#include "game/scenery/LevelScenery.h"
 #include "game/tools/ColorData.h"
 
 namespace CpiTemplate::Game::Scripts {
@@ -142,6 +144,15 @@ std::shared_ptr<engine::Mesh> ToMesh(const engine::TrackMesh& track) {
   mesh->SetTriangles(track.indices);
   mesh->RecalculateBounds();
   return mesh;
+}
+
+// The backdrop preset a level names ("/scenery", optional).
+std::string SceneryName(const Reader& r) {
+  std::string name = r.String("/scenery");
+  if (!CreativeScenery::IsKnown(name)) {
+    throw TemplateError{"/scenery", "unknown scenery \"" + name + "\" (expected " + CreativeScenery::KnownNames() + ")"};
+  }
+  return name;
 }
 
 void BuildPaths(BuildContext& c) {
@@ -356,7 +367,7 @@ void BuildFinish(BuildContext& c, PlayerController& player, LeaderLogBehaviour& 
     zoneObj.SetActive(false);
     auto& zone = zoneObj.AddComponent<FinishMultiplierBehaviour>();
     zone._platformRenderer = &renderer;
-    zone._textField = &Prefabs::BuildLabel(c.scene, zoneObj.GetTransform(), "", 3.0F, {0.0F, 0.05F, 0.0F});
+    zone._textField = &Prefabs::BuildZoneLabel(c.scene, zoneObj.GetTransform());
     zone._textField->GetTransform().SetLocalEulerAngles({90.0F, 0.0F, 0.0F});
     zone._interactionParticles.push_back(
         &Prefabs::BuildBurst(c.scene, zoneObj.GetTransform(), glm::vec4(1.0F, 1.0F, 1.0F, 1.0F), 16, 8.0F, 0.8F));
@@ -395,6 +406,7 @@ engine::GameObject* Build(BuildContext& c, const std::string& name) {
     level._skybox = engine::Material::CreateGradientSky(c.r.Color("/sky/top"), c.r.Color("/sky/horizon"),
                                                         c.r.Color("/sky/bottom"));
   }
+  if (c.r.Has("/scenery")) c.root->AddComponent<LevelScenery>().Preset = SceneryName(c.r);
 
   BuildPaths(c);
   BuildJumpPoints(c);
@@ -559,6 +571,7 @@ engine::Result<void> LevelTemplate::Validate(std::string_view text, std::string_
       r.Color("/sky/horizon");
       r.Color("/sky/bottom");
     }
+    if (r.Has("/scenery")) SceneryName(r);
   } catch (const TemplateError& e) {
     return engine::Error{fmt::format("Level template {} at {}: {}", sourceName, e.pointer, e.reason)};
   }

@@ -189,6 +189,10 @@ CharacterBehaviour& BuildCharacter(engine::Scene& scene, engine::Transform& pare
   // The log count over the rider's head, large and outlined so it reads on pale tracks and skies.
   character._text = &BuildLabel(scene, obj.GetTransform(), "0", 1.5F, {0.0F, 2.9F, 0.0F});
   character._text->OutlineColor = glm::vec4(0.05F, 0.1F, 0.25F, 0.9F);
+  // Whatever the zoom, the count reads the same: never a speck, never a banner over the rider.
+  character._text->MinScreenHeight = 26.0F;
+  character._text->MaxScreenHeight = 40.0F;
+  character._text->Priority = LabelPriority::Count;
   return character;
 }
 
@@ -229,6 +233,10 @@ InteractableBehaviour* BuildGateBlock(engine::Scene& scene, engine::Transform& g
   block->_value = value;
   block->_interactableCube = &cube;
   block->_text = &BuildLabel(scene, obj.GetTransform(), "", std::min(height * 0.45F, 3.0F), {0.0F, 0.0F, -0.4F});
+  // Readable from far off (figures of 14 px and more), so the player can pick the block in time.
+  block->_text->MinScreenHeight = GateLabelMinScreenHeight;
+  block->_text->MaxScreenHeight = 80.0F;
+  block->_text->Priority = LabelPriority::Gate;
   obj.SetActive(true);
   return block;
 }
@@ -308,6 +316,15 @@ engine::ParticleSystem& BuildConfetti(engine::Scene& scene, engine::Transform& p
   p.Render.Sprite = engine::ParticleSprite::Square;
   p.Render.Material = ParticleMaterial(false);
   return p;
+}
+
+engine::WorldText& BuildZoneLabel(engine::Scene& scene, engine::Transform& zone) {
+  auto& label = BuildLabel(scene, zone, "", 3.0F, {0.0F, 0.05F, 0.0F});
+  // Zones far down the ramp shrink into one column of specks: they fade out instead.
+  label.FadeBelowScreenHeight = 22.0F;
+  label.MaxScreenHeight = 90.0F;
+  label.Priority = LabelPriority::Zone;
+  return label;
 }
 
 engine::WorldText& BuildLabel(engine::Scene& scene, engine::Transform& parent, const std::string& text,

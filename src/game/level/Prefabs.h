@@ -34,6 +34,15 @@ struct LogSize {
   static constexpr float Radius = 0.9F;
 };
 
+/// Layout priorities of the world labels: higher ones keep their place, lower ones move out of their way.
+struct LabelPriority {
+  static constexpr int Zone = 0;
+  static constexpr int Gate = 1;
+  static constexpr int Count = 2;
+};
+/// Smallest line height of a gate's value on a 975-pixel-high screen, in pixels (figures of 14.6 px).
+inline constexpr float GateLabelMinScreenHeight = 20.0F;
+
 /// Parses "#rrggbb" or "#rrggbbaa"; false when malformed.
 bool ParseColor(std::string_view text, glm::vec4& out);
 
@@ -63,6 +72,8 @@ engine::ParticleSystem& BuildTrail(engine::Scene& scene, engine::Transform& pare
                                    const glm::vec3& localPosition);
 /// A confetti cannon.
 engine::ParticleSystem& BuildConfetti(engine::Scene& scene, engine::Transform& parent, const glm::vec3& localPosition);
+/// The multiplier label of a finish zone (fades out when too far away to read).
+engine::WorldText& BuildZoneLabel(engine::Scene& scene, engine::Transform& zone);
 /// A world text label.
 engine::WorldText& BuildLabel(engine::Scene& scene, engine::Transform& parent, const std::string& text,
                               float lineHeight, const glm::vec3& localPosition);

@@ -1,0 +1,165 @@
+#include "game/scenery/CreativeController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SceneryMeshes.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/track/SplineComputer.h"
+#include "game/flow/LevelBehaviour.h"
+#include "game/flow/models/PlayerData.h"
+#include "game/runner/PathBehaviour.h"
+#include "game/scenery/LevelScenery.h"
+
+namespace CpiTemplate::Game::Scripts {
+
+int CreativeController::UpdateIndex(int index, int listCount) { return index + 1 < listCount ? index + 1 : 0; }
+
+void CreativeController::Awake() {
+  SetInitialBuildings();
+  LevelBehaviour::Started.Subscribe(this, &CreativeController::OnLevelStarted);
+  _subscribed = true;
+}
+
+void CreativeController::OnDestroy() {
+  if (_subscribed) LevelBehaviour::Started.Unsubscribe(this, &CreativeController::OnLevelStarted);
+  _subscribed = false;
+}
+
+void CreativeController::SetInitialBuildings() {
+  if (_presetList.empty()) return;
+  _presetIndex = UpdateIndex(_presetIndex, static_cast<int>(_presetList.size()));
+  _applied = _presetIndex;
+  Apply(_presetList[static_cast<std::size_t>(_presetIndex)]);
+}
+
+const CreativePreset* CreativeController::Find(std::string_view name) const {
+  for (const CreativePreset& preset : _presetList) {
+    if (preset._name == name) return &preset;
+  }
+  return nullptr;
+}
+
+const CreativePreset* CreativeController::Current() const {
+  if (_applied < 0 || _applied >= static_cast<int>(_presetList.size())) return nullptr;
+  return &_presetList[static_cast<std::size_t>(_applied)];
+}
+
+void CreativeController::Apply(const CreativePreset& preset) {
+  if (_buildings != nullptr) _buildings->SetActive(preset._hasBuildings);
+  if (preset._hasBuildings) {
+    if (_insideBuildings != nullptr && preset._buildingMaterial) {
+      for (engine::MeshRenderer* renderer : _insideBuildings->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        renderer->SetSharedMaterial(preset._buildingMaterial);
+      }
+    }
+    if (_buildingsGround != nullptr) {
+      if (auto* sprite = _buildingsGround->GetComponent<engine::SpriteRenderer>()) sprite->SetColor(preset._buildingsGroundColor);
+    }
+  }
+  if (_sea != nullptr) {
+    _sea->SetActive(preset._hasSea);
+    if (preset._hasSea && preset._seaMaterial) {
+      if (auto* renderer = _sea->GetComponent<engine::MeshRenderer>()) renderer->SetSharedMaterial(preset._seaMaterial);
+    }
+  }
+  auto& render = engine::RenderSettings::Current();
+  render.SetFog(preset._hasFog);
+  if (preset._hasFog) render.SetFogColor(preset._fogColor);
+  render.SetSkybox(preset._skyboxMaterial);
+  _lastSky = preset._skyboxMaterial.get();
+}
+
+void CreativeController::OnLevelStarted() {
+  if (_presetList.empty()) return;
+  // The level being started is the newest root still alive.
+  LevelBehaviour* level = nullptr;
+  for (LevelBehaviour* candidate : GetGameObject().GetScene().FindObjectsOfType<LevelBehaviour>()) {
+    if (!candidate->IsDestroyPending()) level = candidate;
+  }
+  const int count = static_cast<int>(_presetList.size());
+  int index = (_presetIndex + std::max(0, ::Game::Scripts::Models::PlayerData::Instance().PlayerLevel() - 1)) % count;
+  if (level != nullptr) {
+    if (const auto* scenery = level->GetComponent<LevelScenery>(); scenery != nullptr && !scenery->Preset.empty()) {
+      if (const CreativePreset* named = Find(scenery->Preset)) {
+        index = static_cast<int>(named - _presetList.data());
+      } else {
+        engine::Log::Warning("[CreativeController]: no scenery preset \"" + scenery->Preset + "\"; using \"" +
+                             _presetList[static_cast<std::size_t>(index)]._name + "\"");
+      }
+    }
+  }
+  _applied = index;
+  Apply(_presetList[static_cast<std::size_t>(index)]);
+
+  // Fit the backdrop to the level's tracks.
+  glm::vec3 min(std::numeric_limits<float>::max());
+  glm::vec3 max(std::numeric_limits<float>::lowest());
+  std::vector<glm::vec2> tracks;
+  for (PathBehaviour* path : GetGameObject().GetScene().FindObjectsOfType<PathBehaviour>()) {
+    if (path->IsDestroyPending() || path->Spline() == nullptr) continue;
+    const engine::SplineComputer& spline = *path->Spline();
+    for (float d = 0.0F; d <= spline.Length(); d += 10.0F) {
+      const glm::vec3 p = spline.PositionByDistance(d);
+      min = glm::min(min, p);
+      max = glm::max(max, p);
+      tracks.emplace_back(p.x, p.z);
+    }
+  }
+  if (!tracks.empty()) FitTo(min, max, tracks, static_cast<std::uint32_t>(index + 1));
+}
+
+void CreativeController::FitTo(const glm::vec3& min, const glm::vec3& max, std::span<const glm::vec2> tracks,
+                               std::uint32_t seed) {
+  const float ground = min.y - GroundDepth;
+  const glm::vec2 centre((min.x + max.x) * 0.5F, (min.z + max.z) * 0.5F);
+  if (_buildings != nullptr) {
+    _buildings->GetTransform().SetPosition({0.0F, ground, 0.0F});
+    if (_insideBuildings != nullptr && _buildings->ActiveSelf()) {
+      engine::CitySettings city;
+      city.Min = glm::vec2(min.x - CityWidth, min.z - 200.0F);
+      city.Max = glm::vec2(max.x + CityWidth, max.z + 300.0F);
+      city.Seed = seed;
+      if (auto* renderer = _insideBuildings->GetComponentInChildren<engine::MeshRenderer>(true)) {
+        renderer->SetMesh(engine::SceneryMeshes::City(city, tracks));
+      }
+      if (_buildingsGround != nullptr) {
+        // The ground is a quad in its x–y plane, laid flat under the city.
+        auto& t = _buildingsGround->GetTransform();
+        t.SetPosition({centre.x, ground + 0.2F, centre.y});
+        t.SetLocalScale({city.Max.x - city.Min.x + 60.0F, city.Max.y - city.Min.y + 60.0F, 1.0F});
+      }
+    }
+  }
+  _seaHeight = ground - 1.0F;
+  if (_sea != nullptr) _sea->GetTransform().SetPosition({centre.x, _seaHeight, centre.y});
+}
+
+void CreativeController::LateUpdate() {
+  // The sea stays around the camera, moved in whole cells so its facets hold still.
+  if (_sea != nullptr && _sea->ActiveSelf()) {
+    if (engine::Camera* camera = engine::Camera::Main()) {
+      const glm::vec3 eye = camera->GetTransform().Position();
+      _sea->GetTransform().SetPosition(
+          {std::round(eye.x / SeaCell) * SeaCell, _seaHeight, std::round(eye.z / SeaCell) * SeaCell});
+    }
+  }
+  // A level's own sky replaced the preset's: the fog takes on its horizon, so far scenery melts into it.
+  auto& render = engine::RenderSettings::Current();
+  const engine::Material* sky = render.Skybox().get();
+  if (sky == _lastSky) return;
+  _lastSky = sky;
+  const CreativePreset* preset = Current();
+  if (sky == nullptr || preset == nullptr || !preset->_hasFog || !sky->HasColor(engine::Material::SkyHorizonColor)) return;
+  render.SetFogColor(glm::mix(preset->_fogColor, sky->GetColor(engine::Material::SkyHorizonColor), 0.7F));
+}
+
+}  // namespace CpiTemplate::Game::Scripts
