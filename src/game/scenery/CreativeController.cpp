@@ -1,7 +1,9 @@
 #include "game/scenery/CreativeController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "engine/camera/Camera.h"
@@ -15,11 +17,27 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/track/SplineComputer.h"
 #include "game/flow/LevelBehaviour.h"
-#include "game/flow/models/PlayerData.h"
 #include "game/runner/PathBehaviour.h"
 #include "game/scenery/LevelScenery.h"
 
 namespace CpiTemplate::Game::Scripts {
+
+namespace {
+
+// The number a level's name ends in ("Level_07" gives 6, counting from 0); a name without one is hashed,
+// so a level keeps its look wherever it stands in the list.
+int LevelNumber(const LevelBehaviour* level) {
+  if (level == nullptr) return 0;
+  const std::string& name = level->GetGameObject().Name();
+  std::size_t digits = name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])) != 0) --digits;
+  if (digits < name.size() && name.size() - digits < 9) return std::max(0, std::stoi(name.substr(digits)) - 1);
+  std::uint32_t hash = 2166136261U;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  return static_cast<int>(hash % 1024U);
+}
+
+}  // namespace
 
 int CreativeController::UpdateIndex(int index, int listCount) { return index + 1 < listCount ? index + 1 : 0; }
 
@@ -86,7 +104,7 @@ void CreativeController::OnLevelStarted() {
     if (!candidate->IsDestroyPending()) level = candidate;
   }
   const int count = static_cast<int>(_presetList.size());
-  int index = (_presetIndex + std::max(0, ::Game::Scripts::Models::PlayerData::Instance().PlayerLevel() - 1)) % count;
+  int index = (_presetIndex + LevelNumber(level)) % count;
   if (level != nullptr) {
     if (const auto* scenery = level->GetComponent<LevelScenery>(); scenery != nullptr && !scenery->Preset.empty()) {
       if (const CreativePreset* named = Find(scenery->Preset)) {
@@ -159,7 +177,7 @@ void CreativeController::LateUpdate() {
   _lastSky = sky;
   const CreativePreset* preset = Current();
   if (sky == nullptr || preset == nullptr || !preset->_hasFog || !sky->HasColor(engine::Material::SkyHorizonColor)) return;
-  render.SetFogColor(glm::mix(preset->_fogColor, sky->GetColor(engine::Material::SkyHorizonColor), 0.7F));
+  render.SetFogColor(sky->GetColor(engine::Material::SkyHorizonColor));
 }
 
 }  // namespace CpiTemplate::Game::Scripts

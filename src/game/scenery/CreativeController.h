@@ -3,11 +3,11 @@
 // buildings, the sea and fog on or off, with the preset's materials and
 // colours, and the sky. At creation it applies the preset after the one its
 // index names (wrapping). Then, each time a level starts, it dresses for that
-// level: the preset the level names, or else the one the level's number picks,
-// so levels in a row look different; it also fits the backdrop to the level's
+// level: the preset the level names, or else the one the number in the
+// level's name picks, so levels in a row look different; it also fits the backdrop to the level's
 // tracks (the sea and the city's ground below the lowest track, the city
 // along them). A level's own sky then replaces the preset's sky; the fog takes
-// on that sky's horizon so the far scenery melts into it. Main thread only.
+// that sky's horizon colour so the far scenery melts into it. Main thread only.
 
 #include <cstdint>
 #include <span>

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/text/WorldText.h"
 #include "engine/ui/Text.h"
+#include "game/scenery/StackPainter.h"
 #include "game/runner/AirMovementBehaviour.h"
 #include "game/runner/CharacterBehaviour.h"
 #include "game/runner/JointBehaviour.h"
@@ -46,16 +47,17 @@ TEST_F(StackTest, StartingLogsTakeTheGradientFromTheFrontAndTheRiderShowsTheirCo
   StackController& stack = Stack();
   ASSERT_EQ(stack.Logs.size(), 50U);
   EXPECT_EQ(FullOrders(stack), (std::vector<int>{0, 1, 2}));
+  // What the player sees: the painter spreads the gradient over the full logs, front (0) to back (1),
+  // kept apart in lightness from the track.
+  const std::vector<glm::vec4> tracks = StackPainter::TrackColors(world.Scene());
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const glm::vec4 c = stack.Logs[static_cast<std::size_t>(i)]->MeshRenderer()->GetMaterial().GetColor();
-    const glm::vec4 expected = stack.StackColor.Evaluate(static_cast<float>(i + 1) / 50.0F);
-    EXPECT_NEAR(c.r, expected.r, 1e-5F);
-    EXPECT_NEAR(c.g, expected.g, 1e-5F);
-    EXPECT_NEAR(c.b, expected.b, 1e-5F);
-    // The level's only gradient runs from black to white: log i is grey (i + 1) / 50.
-    EXPECT_NEAR(c.r, static_cast<float>(i + 1) / 50.0F, 1e-3F);
+    EXPECT_EQ(c, StackPainter::LogColor(stack.StackColor, i, 3, tracks));
   }
+  // The level's only gradient runs from black to white: the front log is dark, the back one light.
+  EXPECT_LT(stack.Logs[0]->MeshRenderer()->GetMaterial().GetColor().r, 0.3F);
+  EXPECT_GT(stack.Logs[2]->MeshRenderer()->GetMaterial().GetColor().r, 0.7F);
   EXPECT_FALSE(stack.Logs[3]->MeshRenderer()->Enabled());
   EXPECT_EQ(CountText(Character()), "3");
 }
