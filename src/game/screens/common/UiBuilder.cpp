@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/screens/common/ZelButton.h"
 
 namespace Game::ZelkorTemplates::UI::Common::Scripts {
 
@@ -75,7 +76,7 @@ engine::Button& UiBuilder::TextButton(engine::GameObject& parent, const std::str
   engine::GameObject& obj = Rect(parent, name, position, size).GetGameObject();
   engine::Image& background = Panel(obj, color);
   background.SetRaycastTarget(true);
-  auto& button = obj.AddComponent<engine::Button>();
+  auto& button = obj.AddComponent<ZelButton>();
   button.SetTargetGraphic(&background);
   engine::Text& label = Label(obj, "Caption", {0.0F, 0.0F}, size, fontSize, true, glm::vec4(1.0F));
   label.SetText(caption);

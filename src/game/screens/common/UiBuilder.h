@@ -44,7 +44,7 @@ class UiBuilder {
   static engine::Text& Label(engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                              float fontSize, bool bold, glm::vec4 color,
                              engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
-  /// A rounded button with a bold caption.
+  /// A rounded button (a ZelButton: it clicks on release) with a bold caption.
   static engine::Button& TextButton(engine::GameObject& parent, const std::string& name, glm::vec2 position,
                                     glm::vec2 size, glm::vec4 color, const std::string& caption, float fontSize);
 };

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "engine/ui/SpriteLibrary.h"
+#include "game/screens/common/PixelPainter.h"
 
 namespace Game::Scripts::Models::Leaderboards {
 namespace {
 
 using glm::vec2;
 using glm::vec4;
+using Painter2D = ::Game::ZelkorTemplates::UI::Common::Scripts::PixelPainter;
 
 constexpr vec4 Rgb(int r, int g, int b) {
   return {static_cast<float>(r) / 255.0F, static_cast<float>(g) / 255.0F, static_cast<float>(b) / 255.0F, 1.0F};
@@ -30,101 +32,57 @@ constexpr vec4 kGreen = Rgb(0, 146, 70);
 constexpr vec4 kYellow = Rgb(252, 209, 22);
 constexpr vec4 kBlack = Rgb(20, 20, 20);
 
-// A small software painter: shapes are distance functions in pixel units (x right, y down),
-// filled with one pixel of antialiasing over what is already painted.
-class FlagPainter {
- public:
-  static constexpr int W = CountryFlags::Width;
-  static constexpr int H = CountryFlags::Height;
+// Flags are painted at this size (pixels).
+constexpr float W = static_cast<float>(CountryFlags::Width);
+constexpr float H = static_cast<float>(CountryFlags::Height);
 
-  FlagPainter() : _pixels(static_cast<std::size_t>(W * H), vec4(0.0F)) {}
-
-  void Fill(const std::function<float(vec2)>& sdf, vec4 color) {
-    for (int y = 0; y < H; ++y) {
-      for (int x = 0; x < W; ++x) {
-        const float d = sdf(vec2(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F));
-        const float coverage = std::clamp(0.5F - d, 0.0F, 1.0F);
-        if (coverage <= 0.0F) continue;
-        vec4& dst = _pixels[static_cast<std::size_t>(y * W + x)];
-        const float a = color.a * coverage;
-        const float outA = a + dst.a * (1.0F - a);
-        if (outA <= 0.0F) continue;
-        const glm::vec3 rgb = (glm::vec3(color) * a + glm::vec3(dst) * dst.a * (1.0F - a)) / outA;
-        dst = vec4(rgb, outA);
-      }
+void Stripes(Painter2D& p, const std::vector<vec4>& colors, bool vertical) {
+  const auto n = static_cast<float>(colors.size());
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const float k0 = static_cast<float>(i) / n;
+    const float k1 = static_cast<float>(i + 1) / n;
+    if (vertical) {
+      p.Box(k0 * W - 0.5F, -1.0F, k1 * W + 0.5F, H + 1.0F, colors[i]);
+    } else {
+      p.Box(-1.0F, k0 * H - 0.5F, W + 1.0F, k1 * H + 0.5F, colors[i]);
     }
   }
-  /// An axis-aligned box from (x0, y0) to (x1, y1) in pixels.
-  void Box(float x0, float y0, float x1, float y1, vec4 color) {
-    Fill([=](vec2 p) { return std::max({x0 - p.x, p.x - x1, y0 - p.y, p.y - y1}); }, color);
-  }
-  void Disc(vec2 centre, float radius, vec4 color) {
-    Fill([=](vec2 p) { return glm::length(p - centre) - radius; }, color);
-  }
-  /// A band of the given half width along the line through a and b.
-  void Band(vec2 a, vec2 b, float halfWidth, vec4 color) {
-    const vec2 n = glm::normalize(vec2(b.y - a.y, a.x - b.x));
-    Fill([=](vec2 p) { return std::abs(glm::dot(p - a, n)) - halfWidth; }, color);
-  }
-  void Stripes(const std::vector<vec4>& colors, bool vertical) {
-    const auto n = static_cast<float>(colors.size());
-    for (std::size_t i = 0; i < colors.size(); ++i) {
-      const float k0 = static_cast<float>(i) / n;
-      const float k1 = static_cast<float>(i + 1) / n;
-      if (vertical) {
-        Box(k0 * W - 0.5F, -1.0F, k1 * W + 0.5F, H + 1.0F, colors[i]);
-      } else {
-        Box(-1.0F, k0 * H - 0.5F, W + 1.0F, k1 * H + 0.5F, colors[i]);
-      }
-    }
-  }
-  /// A cross with its vertical bar centred at x (pixels) and its bar half width.
-  void Cross(float x, float halfWidth, vec4 color) {
-    Box(x - halfWidth, -1.0F, x + halfWidth, H + 1.0F, color);
-    Box(-1.0F, H * 0.5F - halfWidth, W + 1.0F, H * 0.5F + halfWidth, color);
-  }
-  /// A thin darker edge, so pale flags read on pale rows.
-  void Edge() {
-    Fill(
-        [](vec2 p) {
-          const float inside = std::min({p.x, W - p.x, p.y, H - p.y});
-          return inside > 1.0F ? 1.0F : -1.0F;
-        },
-        vec4(0.0F, 0.0F, 0.0F, 0.25F));
-  }
-  std::vector<std::uint8_t> Rgba8() const {
-    std::vector<std::uint8_t> out(_pixels.size() * 4U);
-    for (std::size_t i = 0; i < _pixels.size(); ++i) {
-      for (int c = 0; c < 4; ++c) {
-        out[i * 4U + static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>(std::lround(std::clamp(_pixels[i][c], 0.0F, 1.0F) * 255.0F));
-      }
-    }
-    return out;
-  }
-
- private:
-  std::vector<vec4> _pixels;
-};
-
-using Painter = std::function<void(FlagPainter&)>;
-
-std::function<void(FlagPainter&)> Striped(std::vector<vec4> colors, bool vertical) {
-  return [colors = std::move(colors), vertical](FlagPainter& p) { p.Stripes(colors, vertical); };
 }
 
-std::function<void(FlagPainter&)> Nordic(vec4 field, vec4 cross, vec4 inner = vec4(0.0F)) {
-  return [=](FlagPainter& p) {
-    p.Box(-1.0F, -1.0F, FlagPainter::W + 1.0F, FlagPainter::H + 1.0F, field);
-    const float x = FlagPainter::W * 0.36F;
-    p.Cross(x, inner.a > 0.0F ? 6.0F : 4.0F, cross);
-    if (inner.a > 0.0F) p.Cross(x, 3.0F, inner);
+// A cross with its vertical bar centred at x (pixels) and the bars' half width.
+void Cross(Painter2D& p, float x, float halfWidth, vec4 color) {
+  p.Box(x - halfWidth, -1.0F, x + halfWidth, H + 1.0F, color);
+  p.Box(-1.0F, H * 0.5F - halfWidth, W + 1.0F, H * 0.5F + halfWidth, color);
+}
+
+// A thin darker edge, so pale flags read on pale rows.
+void Edge(Painter2D& p) {
+  p.Fill(
+      [](vec2 q) {
+        const float inside = std::min({q.x, W - q.x, q.y, H - q.y});
+        return inside > 1.0F ? 1.0F : -1.0F;
+      },
+      vec4(0.0F, 0.0F, 0.0F, 0.25F));
+}
+
+using Painter = std::function<void(Painter2D&)>;
+
+Painter Striped(std::vector<vec4> colors, bool vertical) {
+  return [colors = std::move(colors), vertical](Painter2D& p) { Stripes(p, colors, vertical); };
+}
+
+Painter Nordic(vec4 field, vec4 cross, vec4 inner = vec4(0.0F)) {
+  return [=](Painter2D& p) {
+    p.Box(-1.0F, -1.0F, W + 1.0F, H + 1.0F, field);
+    const float x = W * 0.36F;
+    Cross(p, x, inner.a > 0.0F ? 6.0F : 4.0F, cross);
+    if (inner.a > 0.0F) Cross(p, x, 3.0F, inner);
   };
 }
 
-void PaintUnionFlag(FlagPainter& p) {
-  constexpr float w = FlagPainter::W;
-  constexpr float h = FlagPainter::H;
+void PaintUnionFlag(Painter2D& p) {
+  constexpr float w = W;
+  constexpr float h = H;
   const vec4 navy = Rgb(1, 33, 105);
   const vec4 red = Rgb(200, 16, 46);
   p.Box(-1.0F, -1.0F, w + 1.0F, h + 1.0F, navy);
@@ -138,9 +96,9 @@ void PaintUnionFlag(FlagPainter& p) {
   p.Box(-1.0F, h * 0.5F - 3.5F, w + 1.0F, h * 0.5F + 3.5F, red);
 }
 
-void PaintStarsAndStripes(FlagPainter& p) {
-  constexpr float w = FlagPainter::W;
-  constexpr float h = FlagPainter::H;
+void PaintStarsAndStripes(Painter2D& p) {
+  constexpr float w = W;
+  constexpr float h = H;
   const vec4 red = Rgb(178, 34, 52);
   for (int i = 0; i < 13; ++i) {
     const float y0 = h * static_cast<float>(i) / 13.0F;
@@ -158,9 +116,9 @@ void PaintStarsAndStripes(FlagPainter& p) {
   }
 }
 
-void PaintBrazil(FlagPainter& p) {
-  constexpr float w = FlagPainter::W;
-  constexpr float h = FlagPainter::H;
+void PaintBrazil(Painter2D& p) {
+  constexpr float w = W;
+  constexpr float h = H;
   p.Box(-1.0F, -1.0F, w + 1.0F, h + 1.0F, Rgb(0, 151, 57));
   const vec2 c(w * 0.5F, h * 0.5F);
   p.Fill([=](vec2 q) { return (std::abs(q.x - c.x) / (w * 0.42F) + std::abs(q.y - c.y) / (h * 0.40F) - 1.0F) * 14.0F; },
@@ -168,9 +126,9 @@ void PaintBrazil(FlagPainter& p) {
   p.Disc(c, h * 0.2F, Rgb(1, 33, 105));
 }
 
-void PaintGlobe(FlagPainter& p) {
-  constexpr float w = FlagPainter::W;
-  constexpr float h = FlagPainter::H;
+void PaintGlobe(Painter2D& p) {
+  constexpr float w = W;
+  constexpr float h = H;
   p.Box(-1.0F, -1.0F, w + 1.0F, h + 1.0F, Rgb(38, 120, 220));
   const vec2 c(w * 0.5F, h * 0.5F);
   const float r = h * 0.36F;
@@ -180,9 +138,9 @@ void PaintGlobe(FlagPainter& p) {
   p.Box(c.x - 1.1F, c.y - r, c.x + 1.1F, c.y + r, kWhite);
 }
 
-void PaintDefault(FlagPainter& p) {
-  constexpr float w = FlagPainter::W;
-  constexpr float h = FlagPainter::H;
+void PaintDefault(Painter2D& p) {
+  constexpr float w = W;
+  constexpr float h = H;
   p.Box(-1.0F, -1.0F, w + 1.0F, h + 1.0F, Rgb(150, 156, 168));
   p.Band({0.0F, h}, {w, 0.0F}, 3.0F, Rgb(196, 200, 210));
 }
@@ -213,24 +171,24 @@ std::vector<FlagEntry> Table() {
       {"ua", Striped({Rgb(0, 87, 183), Rgb(255, 215, 0)}, false)},
       {"id", Striped({Rgb(206, 17, 38), kWhite}, false)},
       {"jp",
-       [](FlagPainter& p) {
-         p.Box(-1.0F, -1.0F, FlagPainter::W + 1.0F, FlagPainter::H + 1.0F, kWhite);
-         p.Disc({FlagPainter::W * 0.5F, FlagPainter::H * 0.5F}, FlagPainter::H * 0.3F, Rgb(188, 0, 45));
+       [](Painter2D& p) {
+         p.Box(-1.0F, -1.0F, W + 1.0F, H + 1.0F, kWhite);
+         p.Disc({W * 0.5F, H * 0.5F}, H * 0.3F, Rgb(188, 0, 45));
        }},
       {"bd",
-       [](FlagPainter& p) {
-         p.Box(-1.0F, -1.0F, FlagPainter::W + 1.0F, FlagPainter::H + 1.0F, Rgb(0, 106, 78));
-         p.Disc({FlagPainter::W * 0.45F, FlagPainter::H * 0.5F}, FlagPainter::H * 0.3F, Rgb(244, 42, 65));
+       [](Painter2D& p) {
+         p.Box(-1.0F, -1.0F, W + 1.0F, H + 1.0F, Rgb(0, 106, 78));
+         p.Disc({W * 0.45F, H * 0.5F}, H * 0.3F, Rgb(244, 42, 65));
        }},
       {"se", Nordic(Rgb(0, 106, 167), Rgb(254, 204, 0))},
       {"dk", Nordic(Rgb(200, 16, 46), kWhite)},
       {"fi", Nordic(kWhite, Rgb(0, 47, 108))},
       {"no", Nordic(Rgb(186, 12, 47), kWhite, Rgb(0, 32, 91))},
       {"ch",
-       [](FlagPainter& p) {
-         constexpr float cx = FlagPainter::W * 0.5F;
-         constexpr float cy = FlagPainter::H * 0.5F;
-         p.Box(-1.0F, -1.0F, FlagPainter::W + 1.0F, FlagPainter::H + 1.0F, Rgb(218, 41, 28));
+       [](Painter2D& p) {
+         constexpr float cx = W * 0.5F;
+         constexpr float cy = H * 0.5F;
+         p.Box(-1.0F, -1.0F, W + 1.0F, H + 1.0F, Rgb(218, 41, 28));
          p.Box(cx - 3.5F, cy - 12.0F, cx + 3.5F, cy + 12.0F, kWhite);
          p.Box(cx - 12.0F, cy - 3.5F, cx + 12.0F, cy + 3.5F, kWhite);
        }},
@@ -242,18 +200,10 @@ std::vector<FlagEntry> Table() {
 
 std::shared_ptr<const engine::Sprite> Make(engine::SpriteLibrary* library, const std::string& code,
                                            const Painter& paint) {
-  const std::string name = "Flag_" + code;
-  if (library == nullptr) {
-    auto placeholder = std::make_shared<engine::Sprite>();
-    placeholder->Name = name;
-    return placeholder;
-  }
-  if (auto existing = library->Find(name)) return existing;
-  FlagPainter painter;
-  paint(painter);
-  painter.Edge();
-  const auto pixels = painter.Rgba8();
-  return library->Add(name, FlagPainter::W, FlagPainter::H, pixels);
+  return Painter2D::Sprite(library, "Flag_" + code, CountryFlags::Width, CountryFlags::Height, [&paint](Painter2D& p) {
+    paint(p);
+    Edge(p);
+  });
 }
 
 }  // namespace

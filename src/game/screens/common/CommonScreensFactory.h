@@ -1,0 +1,64 @@
+#pragma once
+// Builds the common overlays and popups in code on the game's canvas, above
+// its panels: the tracking-authorization explanation, the no-connection,
+// loading, ads-not-ready and consent notices, the update-required, settings
+// and no-ads popups, and the darkening behind them; defines each in the
+// navigation managers, sets the master volume from the stored sound switch,
+// and starts CommonUiController.
+//
+// Every view is built inactive (views rest inactive between opens). The
+// scene owns everything built.
+
+#include <string>
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+
+namespace ZelkorNavigation {
+class Nav;
+}
+
+namespace Game::ZelkorTemplates::UI::Ad::Scripts {
+class AdsNotReadyOverlay;
+}
+
+namespace Game::ZelkorTemplates::UI::Common::Scripts {
+
+class ConsentOverlay;
+class IDFAAuthorizationOverlay;
+class LoadingOverlay;
+class NoAdsPopup;
+class NoInternetOverlay;
+class SettingsPopup;
+class UpdateRequiredPopup;
+
+class CommonScreensFactory {
+ public:
+  /// The consent text's links.
+  static constexpr const char* PrivacyUrl = "https://quendra.example/privacy";
+  static constexpr const char* TermsUrl = "https://quendra.example/terms";
+
+  /// What Build made; valid while the canvas exists.
+  struct Objects {
+    engine::GameObject* PopupRoot = nullptr;
+    engine::GameObject* OverlayRoot = nullptr;
+    IDFAAuthorizationOverlay* Authorization = nullptr;
+    NoInternetOverlay* NoInternet = nullptr;
+    LoadingOverlay* Loading = nullptr;
+    Ad::Scripts::AdsNotReadyOverlay* AdsNotReady = nullptr;
+    ConsentOverlay* Consent = nullptr;
+    UpdateRequiredPopup* UpdateRequired = nullptr;
+    SettingsPopup* Settings = nullptr;
+    NoAdsPopup* NoAds = nullptr;
+  };
+
+  /// Builds the views under canvas (a scaled root canvas) and defines them in nav's managers.
+  static Objects Build(engine::GameObject& canvas, ZelkorNavigation::Nav& nav);
+
+  /// A round settings button (a gear) under parent that registers the settings popup when clicked.
+  static engine::Button& CreateSettingsButton(engine::GameObject& parent, const std::string& name = "SettingsButton");
+};
+
+}  // namespace Game::ZelkorTemplates::UI::Common::Scripts
