@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "PhysicsTestContext.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -320,6 +326,68 @@ TEST(PhysicsTriggers, EnterOfAColliderRemovedEarlierInTheSameStepIsDropped) {
   ctx.SimulateSingleStep();
   ctx.SimulateSingleStep();
   EXPECT_EQ(log, (Log{"zone.enter(first)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Trigger overlap is decided from the exact shapes, with no contact points: a kinematic trigger placed a
+// hair outside or inside its partner reports accordingly, for turned boxes (their corners), capsules and
+// triangle meshes alike.
+TEST(PhysicsTriggers, OverlapIsReadFromTheExactShapesAtTheirPoses) {
+  enum class Shape { TurnedBox, Capsule, MeshUnderBox, MeshUnderCapsule };
+  struct Case {
+    const char* name;
+    Shape shape;
+    float gap;  // distance between the two shapes, negative when they interpenetrate
+    bool overlaps;
+  };
+  const Case cases[] = {
+      {"turned box corner just short of a box", Shape::TurnedBox, 0.01F, false},
+      {"turned box corner just into a box", Shape::TurnedBox, -0.01F, true},
+      {"capsule just short of a box", Shape::Capsule, 0.01F, false},
+      {"capsule just into a box", Shape::Capsule, -0.01F, true},
+      {"box just above a mesh", Shape::MeshUnderBox, 0.01F, false},
+      {"box just into a mesh", Shape::MeshUnderBox, -0.01F, true},
+      {"capsule just above a mesh", Shape::MeshUnderCapsule, 0.01F, false},
+      {"capsule just into a mesh", Shape::MeshUnderCapsule, -0.01F, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    PhysicsTestContext ctx;
+    ctx.Physics().SetGravity(glm::vec3(0.0F));
+    const bool mesh = c.shape == Shape::MeshUnderBox || c.shape == Shape::MeshUnderCapsule;
+    if (mesh) {
+      // A 20 x 20 ground square at y = 0.
+      auto& ground = ctx.Scene().CreateGameObject("ground");
+      const glm::vec3 corners[] = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+      const std::uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+      ASSERT_TRUE(ground.AddComponent<engine::MeshCollider>().SetMesh(corners, triangles));
+    } else {
+      ctx.CreateBox("ground", {0, -0.5F, 0}, {2, 1, 2});  // top face at y = 0
+    }
+    auto& probe = ctx.Scene().CreateGameObject("probe");
+    probe.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    probe.AddComponent<TriggerRecorder>(log, "probe");
+    if (c.shape == Shape::TurnedBox) {
+      // A unit cube turned 45° about z stands on an edge: its lowest point is 0.5·√2 below its centre.
+      probe.AddComponent<engine::BoxCollider>().SetSize({1, 1, 1});
+      probe.GetTransform().SetPositionAndRotation({0, 0.5F * std::sqrt(2.0F) + c.gap, 0},
+                                                  glm::angleAxis(glm::radians(45.0F), glm::vec3(0, 0, 1)));
+    } else if (c.shape == Shape::MeshUnderBox) {
+      probe.AddComponent<engine::BoxCollider>().SetSize({1, 1, 1});
+      probe.GetTransform().SetPosition({0.3F, 0.5F + c.gap, 0.2F});
+    } else {
+      // Radius 0.5, 2 high along y: its lowest point is 1 below its centre.
+      probe.AddComponent<engine::CapsuleCollider>(0.5F, 2.0F);
+      probe.GetTransform().SetPosition({0.3F, 1.0F + c.gap, 0.2F});
+    }
+    probe.GetComponent<engine::Collider>()->SetIsTrigger(true);
+    ctx.SimulateSingleStep();
+    EXPECT_EQ(log, c.overlaps ? Log{"probe.enter(ground)"} : Log{});
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ShapeOverlap.h"
 
 namespace engine::detail {
 namespace {
@@ -326,8 +327,6 @@ class PhysicsScene::Dispatcher final : public btCollisionDispatcher {
     setNearCallback(&Near);
   }
 
-  bool triggerPass = false;
-
   // Static triggers sleep, so the world does not refresh their bounds every pass; a trigger pair is
   // still tested when neither side is awake (a static trigger moved onto a sleeping body).
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -336,23 +335,14 @@ class PhysicsScene::Dispatcher final : public btCollisionDispatcher {
   }
 
  private:
+  // Trigger pairs never reach the narrow phase: they get no collision algorithm and no contact manifold,
+  // and the trigger pass after the step tests their shapes for overlap alone.
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    auto& self = static_cast<Dispatcher&>(dispatcher);
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const bool triggerPair = IsTriggerObject(a) || IsTriggerObject(b);
-    if (triggerPair != self.triggerPass) return;
-    if (triggerPair && pair.m_algorithm != nullptr && dispatcher.needsCollision(a, b)) {
-      // Overlap is read from this pass's contacts alone. Kept points would be refreshed along their old
-      // normals and can report a shape that has already left through the far side as still inside.
-      self._manifolds.resize(0);
-      pair.m_algorithm->getAllContactManifolds(self._manifolds);
-      for (int i = 0; i < self._manifolds.size(); ++i) self._manifolds[i]->clearManifold();
-    }
+    if (IsTriggerObject(a) || IsTriggerObject(b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   }
-
-  btManifoldArray _manifolds;
 };
 
 class PhysicsScene::PairFilter final : public btOverlapFilterCallback {
@@ -1050,15 +1040,18 @@ void PhysicsScene::Step(float dt) {
   TeleportMovedBodies(false);
   ApplyForcesAndFreezes(dt);
 
-  _dispatcher->triggerPass = false;
   _world->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
   WriteBack();
 
-  // Triggers riding on dynamic bodies follow them, then trigger pairs are tested at the final poses.
-  if (_bodiesWritten) SyncStandalonePoses(false);
-  _dispatcher->triggerPass = true;
-  _world->performDiscreteCollisionDetection();
-  _dispatcher->triggerPass = false;
+  // Triggers riding on dynamic bodies follow them, the bodies the step moved get fresh bounds (the
+  // broadphase adds their new pairs at once), then trigger pairs are tested at the final poses.
+  if (_bodiesWritten) {
+    SyncStandalonePoses(false);
+    for (std::uint32_t b : _dynamicOrder) {
+      BodyRecord& rec = _bodies[b];
+      if (rec.alive && rec.inWorld && rec.body->isActive()) _world->updateSingleAabb(rec.body.get());
+    }
+  }
   UpdateTriggers();
 }
 
@@ -1356,33 +1349,38 @@ void PhysicsScene::UpdateTriggers() {
   _scratchPairs.clear();
   btBroadphasePairArray& pairs = _broadphase->getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
-    btBroadphasePair& pair = pairs[i];
+    const btBroadphasePair& pair = pairs[i];
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) continue;
-    if (pair.m_algorithm == nullptr) continue;
-    _manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(_manifolds);
-    for (int m = 0; m < _manifolds.size(); ++m) {
-      const btPersistentManifold* manifold = _manifolds[m];
-      // A manifold belongs to one pair of shapes (one compound child at most): its first
-      // penetrating point decides.
-      for (int j = 0; j < manifold->getNumContacts(); ++j) {
-        const btManifoldPoint& cp = manifold->getContactPoint(j);
-        if (cp.getDistance() > btScalar(0)) continue;
-        const int a = ResolveCollider(manifold->getBody0(), cp.m_index0);
-        const int b = ResolveCollider(manifold->getBody1(), cp.m_index1);
-        if (a < 0 || b < 0 || a == b) continue;
-        const bool triggerA = _colliders[static_cast<std::size_t>(a)].isTrigger;
-        const bool triggerB = _colliders[static_cast<std::size_t>(b)].isTrigger;
-        if (!triggerA && !triggerB) continue;
-        const bool aFirst = triggerA && (!triggerB || a < b);
-        TriggerPairSet::Pair p;
-        p.first = static_cast<std::uint32_t>(aFirst ? a : b);
-        p.second = static_cast<std::uint32_t>(aFirst ? b : a);
-        _scratchPairs.push_back(p);
-        break;
+    if (!_dispatcher->needsCollision(o0, o1)) continue;
+    // Triggers are standalone objects; only a dynamic body's compound is split, one test per child.
+    const btCollisionObject* whole = o0;
+    const btCollisionObject* split = o1;
+    if (o0->getCollisionShape()->isCompound()) std::swap(whole, split);
+    const btCollisionShape& wholeShape = *whole->getCollisionShape();
+    const btCollisionShape& splitShape = *split->getCollisionShape();
+    const int children = splitShape.isCompound() ? static_cast<const btCompoundShape&>(splitShape).getNumChildShapes() : 1;
+    for (int k = 0; k < children; ++k) {
+      const btCollisionShape* part = &splitShape;
+      btTransform partPose = split->getWorldTransform();
+      if (splitShape.isCompound()) {
+        const auto& compound = static_cast<const btCompoundShape&>(splitShape);
+        part = compound.getChildShape(k);
+        partPose = partPose * compound.getChildTransform(k);
       }
+      if (!ShapesOverlap(wholeShape, whole->getWorldTransform(), *part, partPose)) continue;
+      const int a = ResolveCollider(whole, -1);
+      const int b = ResolveCollider(split, splitShape.isCompound() ? k : -1);
+      if (a < 0 || b < 0 || a == b) continue;
+      const bool triggerA = _colliders[static_cast<std::size_t>(a)].isTrigger;
+      const bool triggerB = _colliders[static_cast<std::size_t>(b)].isTrigger;
+      if (!triggerA && !triggerB) continue;
+      const bool aFirst = triggerA && (!triggerB || a < b);
+      TriggerPairSet::Pair p;
+      p.first = static_cast<std::uint32_t>(aFirst ? a : b);
+      p.second = static_cast<std::uint32_t>(aFirst ? b : a);
+      _scratchPairs.push_back(p);
     }
   }
   _entered.clear();

@@ -11,8 +11,8 @@
 // Bullet objects carry (record index, kind) in their user indices. Structural
 // changes (new colliders, shape or kinematic changes, re-parenting) are queued
 // and applied by Flush() before a step or a query; removals happen at once.
-// Trigger pairs are read from the narrow phase after the step, in a second
-// collision pass that only looks at pairs with a trigger.
+// Trigger pairs skip the narrow phase: after the step, the broadphase pairs
+// with a trigger are tested for overlap of their exact shapes, without contacts.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -288,7 +288,6 @@ class PhysicsScene {
   std::vector<TriggerPairSet::Ended> _exited;
   std::vector<TriggerEvent> _pendingExits;  // exits raised while events are being delivered
   int _deliveryDepth = 0;
-  btManifoldArray _manifolds;
 };
 
 }  // namespace engine::detail
