@@ -61,6 +61,8 @@ AppHost::~AppHost() {
     _world->NotifyQuit();
     Velmora::Plugins::VelStats::PlayerStats::SaveDirtyStats();
   }
+  if (_debugPanel && _debugPanel->ClearSavedDataAtExit()) engine::PlayerPrefs::DeleteAll();
+  _debugPanel.reset();
   _world.reset();
   Velmora::Plugins::VelStats::PlayerStats::UseStore(nullptr);
   engine::PlayerPrefs::Bind(nullptr);
@@ -169,6 +171,11 @@ engine::Result<void> AppHost::CreatePresentation() {
     if (!focused) input.InjectReleaseAll();
   });
   world.AddSystem<engine::AudioSystem>(world);
+  if (AppDebugPanel::Available()) {
+    _debugPanel = std::make_unique<AppDebugPanel>(world, windowSystem, renderer, input, _options.debugOptions);
+  } else if (_options.debugOptions) {
+    engine::Log::Warning("--debug-options: this build has no debug options panel");
+  }
   _presented = true;
   return {};
 }

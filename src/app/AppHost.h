@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "AppOptions.h"
+#include "AppDebugPanel.h"
 #include "AppReplay.h"
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
@@ -47,6 +48,7 @@ class AppHost {
   std::optional<engine::ObscuredStore> _obscured;
   std::unique_ptr<engine::World> _world;
   AppReplay _replay;
+  std::unique_ptr<AppDebugPanel> _debugPanel;
   bool _presented = false;
 };
 

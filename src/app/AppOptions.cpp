@@ -30,6 +30,8 @@ std::string HelpText() {
          "  --size WxH            window size in pixels (default 450x975)\n"
          "  --fullscreen          start fullscreen\n"
          "  --autoplay            the built-in player plays (demos, screenshots)\n"
+"  --debug-options       open the testers' debug options panel at start (F12, ` or a three-finger\n"
+         "                        tap open and close it; development builds only)\n"
          "  --record FILE         record the first level's input and end state into a replay file\n"
          "  --replay FILE         play a replay file back (with or without a window) and check its end state\n"
          "  --help                show this text\n"
@@ -80,6 +82,8 @@ ParseResult ParseOptions(int argc, char** argv) {
       unsigned long long n = 0;
       if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a whole number");
       options.seed = n;
+    } else if (arg == "--debug-options") {
+      options.debugOptions = true;
     } else if (arg == "--record") {
       if (!value(v) || v.empty()) return fail("--record needs a file name");
       options.record = std::filesystem::path(std::string(v));

@@ -27,6 +27,8 @@ struct AppOptions {
   bool fullscreen = false;
   /// Let the built-in player play (demos, screenshots, soak runs).
   bool autoplay = false;
+  /// Open the testers' debug options panel at start (builds with the panel only).
+  bool debugOptions = false;
   /// Record this run's input and end state into a replay file.
   std::optional<std::filesystem::path> record;
   /// Play a replay file back and check that the run ends the same way.

@@ -85,6 +85,7 @@ struct Renderer::Impl {
   bool presented = false;
   bool reportedGlError = false;
   std::function<const UiDrawData*()> uiProvider;
+  std::function<void()> overlayDrawer;
   RenderStats stats;
 
   detail::GlProgram meshProgram;
@@ -388,6 +389,7 @@ struct Renderer::Impl {
         stats.UiCommands = draws;
       }
     }
+    if (overlayDrawer) overlayDrawer();
     stats.SubmitMilliseconds = MillisecondsSince(submitStart);
 
     const Clock::time_point presentStart = Clock::now();
@@ -420,6 +422,8 @@ bool Renderer::IsReady() const { return _impl->ready; }
 void Renderer::SetUiDrawDataProvider(std::function<const UiDrawData*()> provider) {
   _impl->uiProvider = std::move(provider);
 }
+
+void Renderer::SetOverlayDrawer(std::function<void()> drawer) { _impl->overlayDrawer = std::move(drawer); }
 
 void Renderer::OnRender() { _impl->Render(); }
 

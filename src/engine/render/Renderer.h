@@ -54,6 +54,10 @@ class Renderer : public System {
   /// Sets who hands over the UI of each frame (called once per frame during OnRender; may return null).
   void SetUiDrawDataProvider(std::function<const UiDrawData*()> provider);
 
+  /// Sets what draws over the UI before the frame is presented (a debug overlay), with the frame target bound;
+  /// null removes it. The drawer must leave the GL state as it found it.
+  void SetOverlayDrawer(std::function<void()> drawer);
+
   /// Renders and presents a frame.
   void OnRender() override;
   /// After the other systems' OnRender, so the UI has built its draw data.
