@@ -30,6 +30,29 @@ struct DebugOverlay::Impl {
   EventToken move;
   EventToken key;
   EventToken text;
+  // Presses and releases wait here so each is seen for at least one frame (a quick click lands
+  // both between two frames, and this ImGui reads only the current button state).
+  struct PendingButton {
+    int button;
+    bool down;
+    ImVec2 at;
+  };
+  std::vector<PendingButton> pendingButtons;
+
+  void ApplyPendingButtons(ImGuiIO& io) {
+    std::vector<PendingButton> later;
+    std::vector<int> changed;
+    for (const PendingButton& p : pendingButtons) {
+      if (std::find(changed.begin(), changed.end(), p.button) != changed.end()) {
+        later.push_back(p);
+        continue;
+      }
+      changed.push_back(p.button);
+      io.MousePos = p.at;
+      io.MouseDown[p.button] = p.down;
+    }
+    pendingButtons.swap(later);
+  }
 
   ImGuiIO& Io() {
     ImGui::SetCurrentContext(context);
@@ -73,12 +96,11 @@ DebugOverlay::DebugOverlay(WindowSystem* window, Renderer* renderer) : _impl(std
 
   if (window != nullptr) {
     _impl->button = window->PointerButton.Subscribe([impl = _impl.get()](int b, bool down, glm::vec2 p) {
-      ImGuiIO& imguiIo = impl->Io();
-      imguiIo.MousePos = ImVec2(p.x, impl->FlipY(p.y));
-      if (b >= 0 && b < 5) imguiIo.MouseDown[b] = down;
+      if (b >= 0 && b < 5) impl->pendingButtons.push_back({b, down, ImVec2(p.x, impl->FlipY(p.y))});
     });
     _impl->move = window->PointerMove.Subscribe([impl = _impl.get()](glm::vec2 p) {
-      impl->Io().MousePos = ImVec2(p.x, impl->FlipY(p.y));
+      // A move behind a waiting press belongs after it.
+      if (impl->pendingButtons.empty()) impl->Io().MousePos = ImVec2(p.x, impl->FlipY(p.y));
     });
     _impl->key = window->Key.Subscribe([impl = _impl.get()](int code, bool down) { impl->OnKey(code, down); });
     _impl->text = window->TextInput.Subscribe([impl = _impl.get()](const std::string& t) {
@@ -117,6 +139,11 @@ DebugOverlay::~DebugOverlay() {
 }
 
 void DebugOverlay::SetShown(bool shown) {
+  if (shown && !_shown) {
+    // Clicks made while hidden went to the game.
+    _impl->pendingButtons.clear();
+    for (bool& down : _impl->Io().MouseDown) down = false;
+  }
   _shown = shown;
   if (!shown) _impl->frameBuilt = false;
 }
@@ -128,6 +155,7 @@ void DebugOverlay::OnLateUpdate() {
   io.DisplaySize = ImVec2(static_cast<float>(std::max(1, world.GetApplication().ScreenWidth())),
                           static_cast<float>(std::max(1, world.GetApplication().ScreenHeight())));
   io.DeltaTime = std::max(world.GetTime().UnscaledDeltaTime(), 1.0F / 1000.0F);
+  _impl->ApplyPendingButtons(io);
   if (_impl->glReady) ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   _content();

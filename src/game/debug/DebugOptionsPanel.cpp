@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "engine/core/Log.h"
 #include "engine/debugui/DebugOverlay.h"
 #include "engine/input/Input.h"
 #include "engine/render/WindowSystem.h"
@@ -38,6 +39,7 @@ DebugOptionsPanel::~DebugOptionsPanel() {
 }
 
 void DebugOptionsPanel::SetOpen(bool open) {
+  if (open != _open) engine::Log::Info(open ? "Debug options opened" : "Debug options closed");
   _open = open;
   _overlay->SetShown(open);
   if (_input != nullptr) _input->SetLiveInputBlocked(open);
