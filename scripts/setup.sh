@@ -10,6 +10,7 @@ packages=(
   libbullet-dev libtweeny-dev libstb-dev libimgui-dev libfreetype-dev fonts-dejavu-core
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
+  chromium
 )
 
 missing=()

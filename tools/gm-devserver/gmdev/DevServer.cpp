@@ -3,6 +3,8 @@
 #include "gmdev/Endpoints.h"
 #include "gmdev/ReturnCode.h"
 #include "gmdev/detail/ControlApi.h"
+#include "gmdev/detail/DashboardQueries.h"
+#include "gmdev/detail/DashboardService.h"
 #include "gmdev/detail/FaultTable.h"
 #include "gmdev/detail/GameRegistry.h"
 #include "gmdev/detail/PrivateFile.h"
@@ -112,6 +114,8 @@ public:
     std::unique_ptr<detail::Store> _store;
     std::unique_ptr<detail::TrackerService> _tracker;
     std::unique_ptr<detail::ControlApi> _control;
+    std::unique_ptr<detail::DashboardQueries> _dashboardQueries;
+    std::unique_ptr<detail::DashboardService> _dashboard;
     std::unique_ptr<httplib::SSLServer> _server;
     std::thread _listenThread;
     std::atomic<bool> _listenReturned{false};
@@ -148,6 +152,13 @@ Result<int> DevServer::Impl::Start() {
         }
         _store = std::move(store).Value();
     }
+    if (!_dashboardQueries) {
+        auto queries = detail::DashboardQueries::Open(_config.dataDir / "gm-devserver.sqlite3");
+        if (!queries) {
+            return Result<int>::Fail(queries.Error());
+        }
+        _dashboardQueries = std::move(queries).Value();
+    }
 
     std::string token = _config.controlToken.empty() ? detail::Secrets::RandomHex(32) : _config.controlToken;
     if (token.empty()) {
@@ -167,6 +178,7 @@ Result<int> DevServer::Impl::Start() {
         *_store, _games, _faults, _clock, _stop,
         detail::TrackerService::Settings{_config.holdLimit, _config.logRequests});
     auto control = std::make_unique<detail::ControlApi>(*_store, _games, _faults, _clock, token);
+    auto dashboard = std::make_unique<detail::DashboardService>(*_dashboardQueries, _games, token);
 
     // One request per connection: an idle kept-alive connection would otherwise keep
     // a worker (and Stop) waiting for the keep-alive time-out.
@@ -210,6 +222,7 @@ Result<int> DevServer::Impl::Start() {
                      response.set_content(answer.body, "application/json");
                  });
     control->Register(*server);
+    dashboard->Register(*server);
 
     int port = _config.port;
     if (port == 0) {
@@ -242,6 +255,7 @@ Result<int> DevServer::Impl::Start() {
     _server = std::move(server);
     _tracker = std::move(tracker);
     _control = std::move(control);
+    _dashboard = std::move(dashboard);
     _token = std::move(token);
     _caFile = certificate.Value().certificate;
     _port = port;
@@ -265,6 +279,7 @@ void DevServer::Impl::Stop() {
     }
     _server.reset();
     _control.reset();
+    _dashboard.reset();
     _tracker.reset();
     _running = false;
 }

@@ -79,6 +79,10 @@ int Statement::Int(int column) const {
     return sqlite3_column_int(_statement.get(), column);
 }
 
+double Statement::Double(int column) const {
+    return sqlite3_column_double(_statement.get(), column);
+}
+
 std::string Statement::Text(int column) const {
     const auto* text = sqlite3_column_text(_statement.get(), column);
     const int length = sqlite3_column_bytes(_statement.get(), column);

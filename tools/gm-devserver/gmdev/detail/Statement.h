@@ -44,6 +44,8 @@ public:
     [[nodiscard]] std::int64_t Int64(int column) const;
     /// Column `column` as a 32-bit integer.
     [[nodiscard]] int Int(int column) const;
+    /// Column `column` as a floating-point number.
+    [[nodiscard]] double Double(int column) const;
     /// Column `column` as text (empty for NULL).
     [[nodiscard]] std::string Text(int column) const;
     /// True when column `column` is NULL.

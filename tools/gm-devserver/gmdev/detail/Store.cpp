@@ -1,5 +1,6 @@
 #include "gmdev/detail/Store.h"
 
+#include "gmdev/detail/DashboardSchema.h"
 #include "gmdev/detail/Transaction.h"
 
 #include <array>
@@ -98,7 +99,7 @@ bool Store::CreateTables() {
             return false;
         }
     }
-    return true;
+    return DashboardSchema::Ensure(*_db);
 }
 
 Result<std::int64_t> Store::FindOrCreatePlayer(std::int64_t gameId, std::string_view deviceId, std::int64_t nowMs) {
