@@ -65,7 +65,10 @@ private:
         gmdev::DevServerConfig config;
         config.dataDir = _dataDir;
         config.logRequests = false;
-        config.games.push_back({.id = GameId, .secretKey = "bench-secret-key"});
+        gmdev::GameConfig game;
+        game.id = GameId;
+        game.secretKey = "bench-secret-key";
+        config.games.push_back(game);
         _server = std::make_unique<gmdev::DevServer>(config);
         if (!_server->Start()) {
             std::fprintf(stderr, "the dev server did not start\n");
