@@ -1,7 +1,9 @@
 // Frame cost of the renderer on a game-sized scene, drawn offscreen with Mesa:
 // 200 logs (one box mesh, per-log colours), a ground plane, a light, sky and
 // fog, a blob shadow, five particle systems with 100 particles each, and a
-// UI of 60 quads in four commands. Targets: at most 30 draw calls, at most
+// UI of 60 quads in four commands, and the scenery: a sea and the stretches of
+// city the game draws at once (those within the fog's reach, three of 450
+// units), from the game's generated backdrop meshes. Targets: at most 30 draw calls, at most
 // 1 ms of our CPU time to build and submit a frame, at most 120 MB peak
 // resident memory, at most 250 ms from start-up to the first presented frame.
 //
@@ -30,6 +32,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SceneryMeshes.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowSystem.h"
 
@@ -82,7 +85,7 @@ struct BenchScene {
     Scene& scene = world.GetScene();
     GameObject& cam = scene.CreateGameObject("Main Camera");
     cam.SetTag("MainCamera");
-    cam.AddComponent<Camera>();
+    cam.AddComponent<Camera>().FarClipPlane = 2500.0F;
     cam.GetTransform().SetPosition({0.0F, 8.0F, -12.0F});
     cam.GetTransform().SetRotation(math::Euler(25.0F, 0.0F, 0.0F));
     GameObject& sun = scene.CreateGameObject("Sun");
@@ -97,6 +100,24 @@ struct BenchScene {
     GameObject& ground = scene.CreateGameObject("Ground");
     ground.AddComponent<MeshRenderer>(MeshPrimitives::Plane(200.0F, 400.0F, 20),
                                       Material::CreateLit({0.75F, 0.95F, 0.8F, 1}));
+
+    // The backdrop as the game dresses it: the sea below, the city along the track in stretches.
+    GameObject& sea = scene.CreateGameObject("Sea");
+    sea.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
+    sea.AddComponent<MeshRenderer>(SceneryMeshes::Sea({3000.0F, 3000.0F}, 100.0F, 5.0F),
+                                   Material::CreateLit({0.25F, 0.7F, 0.88F, 1}));
+    std::vector<glm::vec2> track;
+    for (float z = -200.0F; z < 3400.0F; z += 10.0F) track.emplace_back(0.0F, z);
+    auto buildingMaterial = Material::CreateLit({0.96F, 0.9F, 0.83F, 1}, "Buildings");
+    for (int i = 0; i < 3; ++i) {
+      CitySettings city;
+      city.Min = {-226.0F, -200.0F + 450.0F * static_cast<float>(i)};
+      city.Max = {226.0F, -200.0F + 450.0F * static_cast<float>(i + 1)};
+      city.Seed = static_cast<std::uint32_t>(i + 1);
+      GameObject& chunk = scene.CreateGameObject("City");
+      chunk.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
+      chunk.AddComponent<MeshRenderer>(SceneryMeshes::City(city, track), buildingMaterial);
+    }
 
     auto logMaterial = Material::CreateLit({1, 1, 1, 1}, "Log");
     logMaterial->SetFlatShading(true);

@@ -80,8 +80,10 @@ enum class ParticleStopBehavior : int {
 enum class ParticleSprite : int {
   /// A soft round dot.
   Circle = 0,
-  /// A flat square (confetti).
+  /// A flat square.
   Square = 1,
+  /// A square piece of paper tumbling as it spins: it thins edge-on and flashes face-on (confetti).
+  Confetti = 2,
 };
 
 /// Particles emitted at once at a time of each loop.

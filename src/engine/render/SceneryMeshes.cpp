@@ -37,15 +37,21 @@ struct Builder {
     for (const std::uint32_t i : {0U, 1U, 2U, 0U, 2U, 3U}) indices.push_back(first + i);
   }
 
-  // A box standing on y = 0 (no floor), walls in the building's tint and a lighter roof.
-  void Building(glm::vec3 min, glm::vec3 max, float tint) {
+  // A box standing on y = 0, walls in the building's tint and a lighter roof. Only the faces a camera on
+  // the tracks can see are built: the roof, the wall towards the level's start (cameras look along +z) and
+  // the wall towards the tracks (facing -x when `tracksTowardsMinX`, else +x); the rest would cost vertices
+  // for nothing.
+  void Building(glm::vec3 min, glm::vec3 max, float tint, bool tracksTowardsMinX) {
     const glm::vec4 wall(tint, tint, tint, 1.0F);
+    const glm::vec4 shade(tint * 0.9F, tint * 0.9F, tint * 0.92F, 1.0F);
     const glm::vec4 roof(glm::vec3(std::min(1.0F, tint + 0.12F)), 1.0F);
     Quad({glm::vec3{min.x, max.y, min.z}, {min.x, max.y, max.z}, {max.x, max.y, max.z}, {max.x, max.y, min.z}}, {0, 1, 0}, roof);
     Quad({glm::vec3{min.x, min.y, min.z}, {min.x, max.y, min.z}, {max.x, max.y, min.z}, {max.x, min.y, min.z}}, {0, 0, -1}, wall);
-    Quad({glm::vec3{max.x, min.y, max.z}, {max.x, max.y, max.z}, {min.x, max.y, max.z}, {min.x, min.y, max.z}}, {0, 0, 1}, wall);
-    Quad({glm::vec3{min.x, min.y, max.z}, {min.x, max.y, max.z}, {min.x, max.y, min.z}, {min.x, min.y, min.z}}, {-1, 0, 0}, wall);
-    Quad({glm::vec3{max.x, min.y, min.z}, {max.x, max.y, min.z}, {max.x, max.y, max.z}, {max.x, min.y, max.z}}, {1, 0, 0}, wall);
+    if (tracksTowardsMinX) {
+      Quad({glm::vec3{min.x, min.y, max.z}, {min.x, max.y, max.z}, {min.x, max.y, min.z}, {min.x, min.y, min.z}}, {-1, 0, 0}, shade);
+    } else {
+      Quad({glm::vec3{max.x, min.y, min.z}, {max.x, max.y, min.z}, {max.x, max.y, max.z}, {max.x, min.y, max.z}}, {1, 0, 0}, shade);
+    }
   }
 
   std::shared_ptr<Mesh> Finish(const char* name) {
@@ -74,16 +80,21 @@ std::shared_ptr<Mesh> SceneryMeshes::City(const CitySettings& s, std::span<const
     const glm::ivec2 c = cellOf(p);
     grid[static_cast<std::size_t>(c.y * cells.x + c.x)].push_back(p);
   }
-  // Distance from a footprint to the nearest keep-out point (capped at two clearances).
+  // Distance from a footprint to the nearest keep-out point (capped at two clearances), and that point's x.
+  float nearestX = 0.0F;
   auto nearest = [&](glm::vec2 lo, glm::vec2 hi) {
     float best = 2.0F * cell;
+    nearestX = (s.Min.x + s.Max.x) * 0.5F;
     const glm::ivec2 a = cellOf(lo - cell * 2.0F);
     const glm::ivec2 b = cellOf(hi + cell * 2.0F);
     for (int y = a.y; y <= b.y; ++y) {
       for (int x = a.x; x <= b.x; ++x) {
         for (const glm::vec2 p : grid[static_cast<std::size_t>(y * cells.x + x)]) {
           const glm::vec2 d = glm::max(glm::max(lo - p, p - hi), glm::vec2(0.0F));
-          best = std::min(best, glm::length(d));
+          if (glm::length(d) < best) {
+            best = glm::length(d);
+            nearestX = p.x;
+          }
         }
       }
     }
@@ -103,7 +114,7 @@ std::shared_ptr<Mesh> SceneryMeshes::City(const CitySettings& s, std::span<const
         // Lower next to the tracks, so the nearest buildings frame the view instead of walling it in.
         const float away = std::clamp((distance - s.Clearance) / s.Clearance, 0.0F, 1.0F);
         const float height = rng.Range(s.Height) * (0.45F + 0.55F * away);
-        b.Building({lo.x, 0.0F, lo.y}, {hi.x, height, hi.y}, 0.75F + 0.25F * rng.Next());
+        b.Building({lo.x, 0.0F, lo.y}, {hi.x, height, hi.y}, 0.75F + 0.25F * rng.Next(), nearestX < lo.x);
       }
       z += length;
     }

@@ -23,11 +23,11 @@ struct CitySettings {
   /// Empty space kept around every keep-out point (a track), in world units.
   float Clearance = 45.0F;
   /// Side length range of a building's footprint, in world units.
-  glm::vec2 Footprint{14.0F, 34.0F};
+  glm::vec2 Footprint{20.0F, 48.0F};
   /// Height range of the buildings, in world units (nearer the keep-out points they stay lower).
   glm::vec2 Height{25.0F, 140.0F};
   /// Width of the streets between buildings, in world units.
-  float Gap = 8.0F;
+  float Gap = 10.0F;
   /// Seed of the layout (same seed and settings, same city).
   std::uint32_t Seed = 1;
 };

@@ -313,7 +313,9 @@ engine::ParticleSystem& BuildConfetti(engine::Scene& scene, engine::Transform& p
   p.Emission.Bursts = {engine::ParticleBurst{0.0F, 120, 1, 0.01F}};
   p.Shape.ShapeType = engine::ParticleShapeType::Cone;
   p.Shape.Angle = 30.0F;
-  p.Render.Sprite = engine::ParticleSprite::Square;
+  p.Main.StartRotation = {0.0F, 360.0F};
+  p.Main.AngularVelocity = {-420.0F, 420.0F};
+  p.Render.Sprite = engine::ParticleSprite::Confetti;
   p.Render.Material = ParticleMaterial(false);
   return p;
 }

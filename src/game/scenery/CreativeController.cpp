@@ -146,8 +146,23 @@ void CreativeController::FitTo(const glm::vec3& min, const glm::vec3& max, std::
       city.Min = glm::vec2(min.x - CityWidth, min.z - 200.0F);
       city.Max = glm::vec2(max.x + CityWidth, max.z + 300.0F);
       city.Seed = seed;
-      if (auto* renderer = _insideBuildings->GetComponentInChildren<engine::MeshRenderer>(true)) {
-        renderer->SetMesh(engine::SceneryMeshes::City(city, tracks));
+      // One mesh per stretch of CityChunk along the level, so the stretches out of view are not drawn.
+      const auto chunks = _insideBuildings->GetComponentsInChildren<engine::MeshRenderer>(true);
+      const float length = city.Max.y - city.Min.y;
+      const std::size_t used =
+          std::min(chunks.size(), static_cast<std::size_t>(std::ceil(std::max(length, 1.0F) / CityChunk)));
+      _chunkSpans.clear();
+      for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (i >= used) {
+          chunks[i]->SetMesh(nullptr);
+          continue;
+        }
+        engine::CitySettings part = city;
+        part.Min.y = city.Min.y + length * static_cast<float>(i) / static_cast<float>(used);
+        part.Max.y = city.Min.y + length * static_cast<float>(i + 1) / static_cast<float>(used);
+        part.Seed = seed * 31U + static_cast<std::uint32_t>(i);
+        chunks[i]->SetMesh(engine::SceneryMeshes::City(part, tracks));
+        _chunkSpans.push_back({chunks[i], glm::vec2(part.Min.y, part.Max.y)});
       }
       if (_buildingsGround != nullptr) {
         // The ground is a quad in its x–y plane, laid flat under the city.
@@ -162,6 +177,15 @@ void CreativeController::FitTo(const glm::vec3& min, const glm::vec3& max, std::
 }
 
 void CreativeController::LateUpdate() {
+  if (engine::Camera* camera = engine::Camera::Main()) {
+    // Stretches of city wholly past the end of the fog are the fog's colour: not drawn.
+    const auto& render = engine::RenderSettings::Current();
+    const float reach = (render.Fog() ? render.FogEndDistance() : camera->FarClipPlane) + 60.0F;
+    const float z = camera->GetTransform().Position().z;
+    for (const auto& [renderer, span] : _chunkSpans) {
+      renderer->SetEnabled(z > span.x - reach && z < span.y + reach);
+    }
+  }
   // The sea stays around the camera, moved in whole cells so its facets hold still.
   if (_sea != nullptr && _sea->ActiveSelf()) {
     if (engine::Camera* camera = engine::Camera::Main()) {

@@ -24,6 +24,7 @@
 namespace engine {
 class GameObject;
 class Material;
+class MeshRenderer;
 }  // namespace engine
 
 namespace CpiTemplate::Game::Scripts {
@@ -62,9 +63,13 @@ class CreativeController : public engine::Component {
   /// How far below the lowest track the city's ground lies, in world units.
   static constexpr float GroundDepth = 60.0F;
   /// How far the city reaches beyond the tracks on either side, in world units.
-  static constexpr float CityWidth = 420.0F;
+  static constexpr float CityWidth = 220.0F;
+  /// Length of one stretch of city (one mesh, one draw call when in view), in world units.
+  static constexpr float CityChunk = 450.0F;
+  /// Most stretches a city is cut into (a longer level gets longer stretches).
+  static constexpr int CityChunks = 14;
   /// Cell size of the sea mesh, in world units (the sea follows the camera in whole cells).
-  static constexpr float SeaCell = 40.0F;
+  static constexpr float SeaCell = 100.0F;
 
  protected:
   void Awake() override;
@@ -74,6 +79,11 @@ class CreativeController : public engine::Component {
  private:
   void OnLevelStarted();
 
+  struct ChunkSpan {
+    engine::MeshRenderer* renderer;
+    glm::vec2 z;
+  };
+  std::vector<ChunkSpan> _chunkSpans;
   int _applied = -1;
   float _seaHeight = -60.0F;
   const engine::Material* _lastSky = nullptr;

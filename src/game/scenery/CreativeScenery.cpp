@@ -81,13 +81,15 @@ CreativeController& Build(engine::Scene& scene) {
   root.MarkDontDestroyOnLoad();
 
   auto& sea = scene.CreateGameObject("Sea", &root.GetTransform());
-  sea.AddComponent<engine::MeshRenderer>(engine::SceneryMeshes::Sea({3600.0F, 3600.0F}, CreativeController::SeaCell, 3.0F),
+  sea.AddComponent<engine::MeshRenderer>(engine::SceneryMeshes::Sea({3000.0F, 3000.0F}, CreativeController::SeaCell, 5.0F),
                                          Prefabs::Lit(Hex("#3fb6e0")));
 
   auto& buildings = scene.CreateGameObject("Buildings", &root.GetTransform());
   auto& inside = scene.CreateGameObject("InsideBuildings", &buildings.GetTransform());
-  auto& city = scene.CreateGameObject("City", &inside.GetTransform());
-  city.AddComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>("City"), Prefabs::Lit(glm::vec4(1.0F)));
+  for (int i = 0; i < CreativeController::CityChunks; ++i) {
+    auto& chunk = scene.CreateGameObject("City", &inside.GetTransform());
+    chunk.AddComponent<engine::MeshRenderer>(nullptr, Prefabs::Lit(glm::vec4(1.0F)));
+  }
   auto& ground = scene.CreateGameObject("BuildingsGround", &buildings.GetTransform());
   ground.GetTransform().SetEulerAngles({90.0F, 0.0F, 0.0F});
   ground.AddComponent<engine::SpriteRenderer>();

@@ -133,7 +133,7 @@ void FrameBuilder::Build(const RenderScene& scene, const FrameView& view) {
     batch.blend = material != nullptr ? material->Blend() : MaterialBlend::Transparent;
     batch.tint = material != nullptr ? material->GetColor() : glm::vec4(1.0F);
     batch.first = static_cast<std::uint32_t>(particles.size());
-    const float sprite = ps->Render.Sprite == ParticleSprite::Square ? 1.0F : 0.0F;
+    const float sprite = static_cast<float>(static_cast<int>(ps->Render.Sprite));
     for (const Particle& p : ps->Particles()) {
       const float age = p.NormalizedAge();
       glm::vec4 color = p.StartColor;
@@ -141,8 +141,10 @@ void FrameBuilder::Build(const RenderScene& scene, const FrameView& view) {
       float size = p.StartSize;
       if (ps->SizeOverLifetime.Enabled) size *= glm::mix(ps->SizeOverLifetime.Start, ps->SizeOverLifetime.End, age);
       const glm::vec3 position = local ? glm::vec3(toWorld * glm::vec4(p.Position, 1.0F)) : p.Position;
+      // A tumbling piece turns about its own axis faster than it spins, each from its own start.
+      const float tumble = glm::radians(p.Rotation) * 2.3F + p.StartSize * 17.0F + p.StartLifetime * 5.0F;
       particles.push_back(ParticleInstance{glm::vec4(position, size), color,
-                                           glm::vec4(glm::radians(p.Rotation), sprite, 0.0F, 0.0F)});
+                                           glm::vec4(glm::radians(p.Rotation), sprite, tumble, 0.0F)});
     }
     batch.count = static_cast<std::uint32_t>(particles.size()) - batch.first;
     particleBatches.push_back(batch);

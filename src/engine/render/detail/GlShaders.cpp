@@ -163,8 +163,15 @@ out vec2 vCorner;
 out vec4 vColor;
 out float vSprite;
 out vec3 vWorldPosition;
+out float vShade;
+out float vGlint;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) - 0.5;
+  // Confetti tumbles about its own axis: edge-on it thins and darkens, face-on it catches the light.
+  float flip = iRotationSprite.y > 1.5 ? cos(iRotationSprite.z) : 1.0;
+  corner.x *= max(abs(flip), 0.12);
+  vShade = iRotationSprite.y > 1.5 ? 0.5 + 0.5 * abs(flip) : 1.0;
+  vGlint = iRotationSprite.y > 1.5 ? 0.55 * pow(abs(flip), 24.0) : 0.0;
   float c = cos(iRotationSprite.x);
   float s = sin(iRotationSprite.x);
   vec2 r = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y) * iPositionSize.w;
@@ -182,6 +189,8 @@ in vec2 vCorner;
 in vec4 vColor;
 in float vSprite;
 in vec3 vWorldPosition;
+in float vShade;
+in float vGlint;
 uniform vec3 uCameraPosition;
 uniform int uAlphaTest;
 uniform int uAdditive;
@@ -189,6 +198,7 @@ out vec4 fragColor;
 void main() {
   vec4 color = vColor;
   if (vSprite < 0.5) color.a *= 1.0 - smoothstep(0.55, 1.0, length(vCorner));
+  color.rgb = min(color.rgb * vShade + vec3(vGlint), vec3(1.0));
   if (uAlphaTest == 1 && color.a < 0.5) discard;
   float fog = FogAmount(length(vWorldPosition - uCameraPosition));
   // Additive particles fade out in fog; blended ones take the fog colour.
