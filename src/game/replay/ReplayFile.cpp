@@ -148,6 +148,7 @@ class Parser {
       _file.Journal.push_back(std::move(entry));
       return {};
     }
+    if (kind == "sum") return SumLine(w);
     if (kind == "end") return EndLine(w);
     return Fail(fmt::format("unknown entry '{}'", kind));
   }
@@ -195,6 +196,25 @@ class Parser {
     return {};
   }
 
+  engine::Result<void> SumLine(const std::vector<std::string_view>& w) {
+    std::int64_t frame = 0;
+    if (w.size() < 3) return Fail("a checksum line needs a frame and at least one checksum");
+    if (auto r = Frame(w[1], frame); !r) return r;
+    if (_file.Checksums.empty()) {
+      _file.ChecksumStart = frame;
+    } else if (const std::int64_t next = _file.ChecksumStart + static_cast<std::int64_t>(_file.Checksums.size());
+               frame != next) {
+      return Fail(fmt::format("the checksums go on at frame {}, but the line before ended before frame {}", frame, next));
+    }
+    for (std::size_t i = 2; i < w.size(); ++i) {
+      std::uint32_t sum = 0;
+      const auto [ptr, ec] = std::from_chars(w[i].data(), w[i].data() + w[i].size(), sum, 16);
+      if (ec != std::errc() || ptr != w[i].data() + w[i].size()) return Fail(fmt::format("'{}' is not a checksum", w[i]));
+      _file.Checksums.push_back(sum);
+    }
+    return {};
+  }
+
   engine::Result<void> EndLine(const std::vector<std::string_view>& w) {
     ReplayEndState& end = _file.End;
     const auto malformed = [&] { return Fail("the end line must read 'end FRAME multiplier M coins C earned E logs L'"); };
@@ -222,15 +242,26 @@ class Parser {
 std::string ReplayFile::Write() const {
   std::string out = fmt::format("{} {}\nversion {}\nseed {}\nlevel {}\n", kMagic, kFormat, GameVersion, Seed, Level);
   for (const auto& [key, value] : Stats) out += fmt::format("stat {} {}\n", key, value);
-  // Inputs and journal entries interleave by frame; within a frame the inputs come first, as the game took them.
+  // Inputs, journal entries and checksum lines interleave by frame; within a frame the inputs come first,
+  // as the game took them, then the events, then the checksums taken at the frame's end.
+  constexpr std::size_t kSumsPerLine = 8;
   std::size_t i = 0;
   std::size_t j = 0;
-  while (i < Inputs.size() || j < Journal.size()) {
-    if (j == Journal.size() || (i < Inputs.size() && Inputs[i].Frame <= Journal[j].Frame)) {
+  std::size_t k = 0;
+  const auto sumFrame = [&] { return ChecksumStart + static_cast<std::int64_t>(k); };
+  while (i < Inputs.size() || j < Journal.size() || k < Checksums.size()) {
+    const bool inputNext = i < Inputs.size() && (j == Journal.size() || Inputs[i].Frame <= Journal[j].Frame) &&
+                           (k == Checksums.size() || Inputs[i].Frame <= sumFrame());
+    const bool eventNext = !inputNext && j < Journal.size() && (k == Checksums.size() || Journal[j].Frame <= sumFrame());
+    if (inputNext) {
       out += InputText(Inputs[i++]) + "\n";
-    } else {
+    } else if (eventNext) {
       out += fmt::format("ev {} {}\n", Journal[j].Frame, Journal[j].Text);
       ++j;
+    } else {
+      out += fmt::format("sum {}", sumFrame());
+      for (std::size_t n = 0; n < kSumsPerLine && k < Checksums.size(); ++n) out += fmt::format(" {:08x}", Checksums[k++]);
+      out += "\n";
     }
   }
   out += fmt::format("end {} multiplier {} coins {} earned {} logs {}\n", End.Frame, End.Multiplier, End.Coins,

@@ -1,8 +1,8 @@
 #pragma once
 // A recorded run as a small text file: the game version, the random seed,
 // the level, the player data it started from, the input events with the
-// frame that took each up, the journal of game events (with state
-// checksums) and the end state. One entry a line:
+// frame that took each up, the journal of game events, a checksum of the
+// game's state after every frame and the end state. One entry a line:
 //
 //   quendra-replay 1
 //   version 0.1.0
@@ -11,7 +11,7 @@
 //   stat PlayerLevel 1
 //   in 46 mouse 0 down 225 300        (also: move X Y, touch ID PHASE X Y, key CODE down|up)
 //   ev 58 start
-//   ev 60 check 9f3a22c1
+//   sum 57 9f3a22c1 9f3a22c1 ...        (the checksums of frames 57, 58, ... up to 8 a line)
 //   end 1834 multiplier 5 coins 1200 earned 300 logs 12
 //
 // Frame numbers never go backwards. Parsing never throws: a bad file gives
@@ -51,7 +51,7 @@ struct ReplayInput {
   engine::InputEvent Event;
 };
 
-/// One journal entry: a game event or a state checksum, in the frame it happened.
+/// One journal entry: a game event, in the frame it happened.
 struct ReplayEntry {
   std::int64_t Frame = 0;
   std::string Text;
@@ -75,8 +75,12 @@ struct ReplayFile {
   std::vector<std::pair<std::string, std::string>> Stats;
   /// Input events in frame order.
   std::vector<ReplayInput> Inputs;
-  /// Game events and checksums in frame order.
+  /// Game events in frame order.
   std::vector<ReplayEntry> Journal;
+  /// Frame of the first state checksum.
+  std::int64_t ChecksumStart = 0;
+  /// The state checksum after each frame, from ChecksumStart on, one per frame.
+  std::vector<std::uint32_t> Checksums;
   /// How the run ended.
   ReplayEndState End;
 

@@ -58,6 +58,7 @@ ReplaySession::ReplaySession(engine::World& world, engine::Input& input, ReplayF
   } else {
     _file.Inputs.clear();
     _file.Journal.clear();
+    _file.Checksums.clear();
     _input->SetRecorder([this](const engine::InputEvent& e) {
       _file.Inputs.push_back(ReplayInput{_world->GetTime().FrameCount(), e});
     });
@@ -112,7 +113,7 @@ void ReplaySession::Subscribe() {
        }));
 }
 
-std::string ReplaySession::StateChecksum() const {
+std::uint32_t ReplaySession::StateChecksum() const {
   Fnv fnv;
   if (LeaderLogBehaviour* leader = StackController::Leader()) {
     const glm::vec3 p = leader->GetTransform().Position();
@@ -122,7 +123,24 @@ std::string ReplaySession::StateChecksum() const {
   }
   fnv.Add(StackLogs());
   fnv.Add(::Game::Scripts::Models::PlayerData::Instance().CurrencyAmount());
-  return fmt::format("check {:08x}", fnv.hash);
+  return fnv.hash;
+}
+
+void ReplaySession::CheckFrame(std::int64_t frame) {
+  const std::uint32_t sum = StateChecksum();
+  if (!_replaying) {
+    if (_file.Checksums.empty()) _file.ChecksumStart = frame;
+    _file.Checksums.push_back(sum);
+    return;
+  }
+  const std::int64_t index = frame - _file.ChecksumStart;
+  if (index < 0) return;
+  if (index >= static_cast<std::int64_t>(_file.Checksums.size())) return;  // past the recording: the overrun decides
+  const std::uint32_t want = _file.Checksums[static_cast<std::size_t>(index)];
+  if (want != sum) {
+    Part(frame, fmt::format("the game's state after frame {} differs (checksum {:08x} recorded, {:08x} now)", frame,
+                            want, sum));
+  }
 }
 
 void ReplaySession::Note(std::string text) {
@@ -175,7 +193,7 @@ void ReplaySession::Finish(const ReplayEndState& end) {
 void ReplaySession::OnEndFrame() {
   if (_finished) return;
   const std::int64_t frame = _world->GetTime().FrameCount();
-  if (frame % kChecksumInterval == 0) Note(StateChecksum());
+  CheckFrame(frame);
   if (_finished) return;
   if (_completedMultiplier && _probe) {
     if (const std::optional<BankedCoins> coins = _probe()) {

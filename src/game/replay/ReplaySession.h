@@ -4,13 +4,14 @@
 // Recording: every input event the world takes up is kept with its frame,
 // and so is a journal of the game's events (run start, logs added and lost,
 // paths, jump points, boosters, the finish, the zone reached, the level's
-// end) with a checksum of the stack's state every few frames. The run ends
+// end) and a checksum of the game's state after every frame. The run ends
 // when the level it played has paid its coins (the banked-coins probe says
 // so); the session then holds the whole file and asks the application to quit.
 //
 // Playback: live input is ignored; the recorded events are handed to the
-// input in the frames that took them up. Each journal entry is compared with
-// the recording as it happens, and the end state once the run ends; the first
+// input in the frames that took them up. Each journal entry and each frame's
+// checksum is compared with the recording as it happens, and the end state
+// once the run ends; the first
 // difference is kept with the frame where the two runs part, and the session
 // asks the application to quit. A run that goes on well past the recording's
 // end counts as parted at the frame after it.
@@ -39,8 +40,6 @@ struct BankedCoins {
 
 class ReplaySession : public engine::System {
  public:
-  /// Frames between two state checksums in the journal.
-  static constexpr std::int64_t kChecksumInterval = 5;
   /// Frames a playback may run past the recording's end before it counts as parted.
   static constexpr std::int64_t kOverrunFrames = 600;
 
@@ -77,7 +76,8 @@ class ReplaySession : public engine::System {
   void Note(std::string text);
   void Part(std::int64_t frame, const std::string& what);
   void Finish(const ReplayEndState& end);
-  std::string StateChecksum() const;
+  std::uint32_t StateChecksum() const;
+  void CheckFrame(std::int64_t frame);
   void Subscribe();
 
   engine::World* _world;
