@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
     std::printf("gm-devserver: listening on %s\n", server.BaseUrl().c_str());
     std::printf("gm-devserver: CA file %s\n", server.CaFile().c_str());
     std::printf("gm-devserver: control token in %s\n", (config.dataDir / "control-token").c_str());
+    const std::string origin = server.BaseUrl().substr(0, server.BaseUrl().rfind('/'));
+    std::printf("gm-devserver: dashboard %s/dashboard\n", origin.c_str());
     std::fflush(stdout);
 
     int received = 0;

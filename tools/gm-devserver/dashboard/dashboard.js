@@ -121,20 +121,27 @@
 
   // ---- chart kinds -----------------------------------------------------------------
 
-  // Vertical bars; several series are drawn side by side per category. Null values
-  // leave a gap.
-  function barChart(container, options) {
+  // The axes of a chart of series over categories; null (and a message) without data.
+  function seriesAxes(container, options, legend) {
     const values = options.series.flatMap((s) => s.values).filter((v) => v !== null);
     if (options.labels.length === 0 || values.length === 0) {
       message(container, "No data yet");
-      return "empty";
+      return null;
     }
-    const chart = axes(container, {
+    return axes(container, {
       max: Math.max.apply(null, values),
       yMax: options.yMax,
       yFormat: options.yFormat,
-      legend: options.series.length > 1 ? options.series : null,
+      legend: legend,
+      height: options.height,
     });
+  }
+
+  // Vertical bars; several series are drawn side by side per category. Null values
+  // leave a gap.
+  function barChart(container, options) {
+    const chart = seriesAxes(container, options, options.series.length > 1 ? options.series : null);
+    if (!chart) return "empty";
     const slot = chart.plot.w / options.labels.length;
     const groupWidth = slot * (options.labels.length > 40 ? 0.9 : 0.72);
     const barWidth = groupWidth / options.series.length;
@@ -146,7 +153,8 @@
         const y = chart.y(value);
         const bar = svgElement("rect", {
           x: x, y: y, width: Math.max(barWidth - 1, 1), height: chart.plot.y + chart.plot.h - y,
-          rx: Math.min(3, barWidth / 4), class: "bar s" + (colourOf(series, s) % 6),
+          rx: Math.min(3, barWidth / 4),
+          class: "bar s" + (colourOf(series, s) % 6) + (series.weak && series.weak[i] ? " weak" : ""),
         }, chart.svg);
         tooltip(bar, options.labels[i] + " - " + series.name + ": " + (options.valueFormat || formatNumber)(value));
         if (showValues) {
@@ -161,18 +169,8 @@
 
   // One line per series over shared categories, with a light area under the first.
   function lineChart(container, options) {
-    const values = options.series.flatMap((s) => s.values).filter((v) => v !== null);
-    if (options.labels.length === 0 || values.length === 0) {
-      message(container, "No data yet");
-      return "empty";
-    }
-    const chart = axes(container, {
-      max: Math.max.apply(null, values),
-      yMax: options.yMax,
-      yFormat: options.yFormat,
-      legend: options.series,
-      height: options.height,
-    });
+    const chart = seriesAxes(container, options, options.series);
+    if (!chart) return "empty";
     const step = options.labels.length > 1 ? chart.plot.w / (options.labels.length - 1) : 0;
     const xOf = (i) => chart.plot.x + (options.labels.length > 1 ? i * step : chart.plot.w / 2);
     options.series.forEach((series, s) => {
@@ -232,6 +230,8 @@
   // ---- the charts of this page -----------------------------------------------------
 
   const percent = (v) => formatNumber(v, 0) + "%";
+  // Levels with fewer attempts than this are drawn pale: too few to say much.
+  const FewAttempts = 20;
   const shortDay = (day) => day.slice(5);
 
   const draw = {
@@ -242,12 +242,18 @@
     }),
     "win-rate": (c, data) => barChart(c, {
       labels: data.levels.map((l) => l.step),
-      series: [{ name: "Win rate", values: data.levels.map((l) => 100 * l.winRate), colour: 1 }],
+      series: [{
+        name: "Win rate", values: data.levels.map((l) => 100 * l.winRate), colour: 1,
+        weak: data.levels.map((l) => l.attempts < FewAttempts),
+      }],
       yMax: 100, yFormat: percent, valueFormat: percent,
     }),
     "play-time": (c, data) => barChart(c, {
       labels: data.levels.map((l) => l.step),
-      series: [{ name: "Median", values: data.levels.map((l) => l.medianSeconds), colour: 4 }],
+      series: [{
+        name: "Median", values: data.levels.map((l) => l.medianSeconds), colour: 4,
+        weak: data.levels.map((l) => l.attempts < FewAttempts),
+      }],
       valueFormat: (v) => formatNumber(v, 1) + " s",
     }),
     "sessions": (c, data) => barChart(c, {

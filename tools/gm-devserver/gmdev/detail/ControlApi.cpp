@@ -1,6 +1,7 @@
 #include "gmdev/detail/ControlApi.h"
 
 #include "gmdev/Endpoints.h"
+#include "gmdev/detail/ControlToken.h"
 #include "gmdev/detail/FaultTable.h"
 #include "gmdev/detail/GameRegistry.h"
 #include "gmdev/detail/JsonCodec.h"
@@ -41,18 +42,6 @@ OrderedJson ListOf(const Records& records) {
     return list;
 }
 
-std::string PresentedToken(const httplib::Request& request) {
-    if (request.has_header("X-Control-Token")) {
-        return request.get_header_value("X-Control-Token");
-    }
-    constexpr std::string_view Bearer = "Bearer ";
-    const std::string authorization = request.get_header_value("Authorization");
-    if (authorization.rfind(Bearer, 0) == 0) {
-        return authorization.substr(Bearer.size());
-    }
-    return {};
-}
-
 } // namespace
 
 ControlApi::ControlApi(Store& store, GameRegistry& games, FaultTable& faults, ServerClock& clock, std::string token)
@@ -62,7 +51,7 @@ void ControlApi::Register(httplib::Server& server) {
     // Every route goes through this gate; an empty configured token never matches.
     const auto guarded = [this](Handler handler) {
         return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-            const std::string presented = PresentedToken(request);
+            const std::string presented = PresentedControlToken(request);
             if (_token.empty() || presented.empty() || !Secrets::ConstantTimeEquals(presented, _token)) {
                 ReplyError(response, 401, "control token required");
                 return;

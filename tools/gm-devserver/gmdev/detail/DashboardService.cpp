@@ -1,5 +1,6 @@
 #include "gmdev/detail/DashboardService.h"
 
+#include "gmdev/detail/ControlToken.h"
 #include "gmdev/detail/DashboardAssets.h"
 #include "gmdev/detail/DashboardQueries.h"
 #include "gmdev/detail/FormDecoder.h"
@@ -62,18 +63,6 @@ void RedirectToPage(httplib::Response& response) {
     response.set_header("Location", "/dashboard");
 }
 
-std::string PresentedToken(const httplib::Request& request) {
-    if (request.has_header("X-Control-Token")) {
-        return request.get_header_value("X-Control-Token");
-    }
-    constexpr std::string_view Bearer = "Bearer ";
-    const std::string authorization = request.get_header_value("Authorization");
-    if (authorization.rfind(Bearer, 0) == 0) {
-        return authorization.substr(Bearer.size());
-    }
-    return {};
-}
-
 /// The value of the session cookie, empty when none was sent.
 std::string SessionCookie(const httplib::Request& request) {
     const std::string header = request.get_header_value("Cookie");
@@ -112,7 +101,7 @@ DashboardService::DashboardService(const DashboardQueries& queries, const GameRe
     : _queries(queries), _games(games), _token(std::move(token)) {}
 
 bool DashboardService::IsAuthorized(const httplib::Request& request) {
-    if (const std::string presented = PresentedToken(request); !presented.empty()) {
+    if (const std::string presented = PresentedControlToken(request); !presented.empty()) {
         return !_token.empty() && Secrets::ConstantTimeEquals(presented, _token);
     }
     const std::string cookie = SessionCookie(request);

@@ -7,8 +7,8 @@
 #include <vector>
 
 namespace httplib {
-class Request;
-class Response;
+struct Request;
+struct Response;
 class Server;
 } // namespace httplib
 
