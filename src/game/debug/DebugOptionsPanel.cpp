@@ -52,7 +52,7 @@ void DebugOptionsPanel::Draw() {
   io.FontGlobalScale = std::max(1.0F, screen.y / 650.0F);
   ImGui::SetNextWindowPos(ImVec2(screen.x * 0.03F, screen.y * 0.03F), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(screen.x * 0.94F, screen.y * 0.9F), ImGuiCond_Always);
-  ImGui::SetNextWindowBgAlpha(0.9F);
+  ImGui::SetNextWindowBgAlpha(0.8F);
   bool keepOpen = true;
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
   if (ImGui::Begin("Options", &keepOpen, kFlags)) {
