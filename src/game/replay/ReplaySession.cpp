@@ -16,6 +16,7 @@
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerController.h"
 #include "game/flow/models/PlayerData.h"
+#include "game/flow/stats/PlayerStats.h"
 #include "game/runner/BoosterBehaviour.h"
 #include "game/runner/JumpPoint.h"
 #include "game/runner/LeaderLogBehaviour.h"
@@ -122,7 +123,9 @@ std::uint32_t ReplaySession::StateChecksum() const {
     fnv.Add(q);
   }
   fnv.Add(StackLogs());
-  fnv.Add(::Game::Scripts::Models::PlayerData::Instance().CurrencyAmount());
+  if (Velmora::Plugins::VelStats::PlayerStats::HasStat("CurrencyAmount")) {
+    fnv.Add(::Game::Scripts::Models::PlayerData::Instance().CurrencyAmount());
+  }
   return fnv.hash;
 }
 
