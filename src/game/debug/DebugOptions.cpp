@@ -197,7 +197,9 @@ void DebugOptions::ClearAndQuit() {
 
 std::string DebugOptions::LeagueData() const {
   ZelkorNavigation::PanelManager* panels = ZelkorNavigation::Nav::Panel();
-  ZelkorNavigation::PanelView* view = panels != nullptr ? panels->GetPanelView("GameOverPanel") : nullptr;
+  // Asked every frame the panel is drawn: an undefined panel is no error worth a log line each time.
+  if (panels == nullptr || !panels->Definitions().ContainsKey("GameOverPanel")) return {};
+  ZelkorNavigation::PanelView* view = panels->GetPanelView("GameOverPanel");
   if (view == nullptr) return {};
   // The game-over panel is the one that holds the league table.
   const auto* table =

@@ -6,7 +6,11 @@
 
 #include "DebugTestSave.h"
 #include "analytics/ZelAnalyticsController.h"
+#include "engine/core/GameObject.h"
 #include "game/debug/DebugOptions.h"
+#include "game/screens/leaderboard/LeaderboardTableElement.h"
+#include "navigation/PanelManager.h"
+#include "navigation/PanelView.h"
 #include "game/flow/models/PlayerData.h"
 
 namespace {
@@ -100,6 +104,24 @@ TEST_F(DebugTestSave, LeagueTableTextListsEveryLeague) {
             "\nLeague Name: BRONZE\nTotal Competitors: 300\nMin Progress: 20\nMax Progress: 40\n"
             "\nLeague Name: SILVER\nTotal Competitors: 200\nMin Progress: 10\nMax Progress: 25\n");
   EXPECT_EQ(DebugOptions::FormatLeagueData({}), "");
+}
+
+// The league table is read from the panel registered as "GameOverPanel", once one with a table exists.
+TEST_F(DebugTestSave, LeagueDataShowsTheGameOverPanelsLeagueTable) {
+  auto& navigation = w.Scene().CreateGameObject("Panels");
+  auto& panels = navigation.AddComponent<ZelkorNavigation::PanelManager>();
+  EXPECT_EQ(options.LeagueData(), "") << "no game-over panel defined";
+
+  auto& panelObject = w.Scene().CreateGameObject("GameOverPanel", &navigation.GetTransform());
+  auto& view = panelObject.AddComponent<ZelkorNavigation::PanelView>();
+  panels.AddDefinition("GameOverPanel", view);
+  panelObject.SetActive(false);
+  EXPECT_EQ(options.LeagueData(), "") << "a game-over panel without a league table";
+
+  auto& tableObject = w.Scene().CreateGameObject("Leaderboard", &panelObject.GetTransform());
+  auto& table = tableObject.AddComponent<CpiTemplate::ZelkorFakeLeaderboard::UI::LeaderboardTableElement>();
+  table._leagueData = {{"BRONZE", 300, 20, 40}};
+  EXPECT_EQ(options.LeagueData(), "\nLeague Name: BRONZE\nTotal Competitors: 300\nMin Progress: 20\nMax Progress: 40\n");
 }
 
 TEST_F(DebugTestSave, AnalyticsTestButtonsReportTheirEvents) {
