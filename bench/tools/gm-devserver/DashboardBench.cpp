@@ -59,8 +59,7 @@ private:
             }
             std::fprintf(stderr, "filled %s: %d players, %d progress records, %d requests in %.1f s\n",
                          _dataDir.c_str(), filled.Value().players, filled.Value().progressRecords,
-                         filled.Value().requests,
-                         std::chrono::duration<double>(Clock::now() - started).count());
+                         filled.Value().requests, std::chrono::duration<double>(Clock::now() - started).count());
         }
         gmdev::DevServerConfig config;
         config.dataDir = _dataDir;
@@ -141,8 +140,8 @@ void BM_Endpoint(benchmark::State& state, const char* name) {
     ReportTimes(state, times);
 }
 
-#define DASHBOARD_SET(tag, name)                                                                                    \
-    BENCHMARK_CAPTURE(BM_Query, tag, name)->Unit(benchmark::kMillisecond)->MinTime(0.5);                            \
+#define DASHBOARD_SET(tag, name)                                                                                       \
+    BENCHMARK_CAPTURE(BM_Query, tag, name)->Unit(benchmark::kMillisecond)->MinTime(0.5);                               \
     BENCHMARK_CAPTURE(BM_Endpoint, tag, name)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 
 DASHBOARD_SET(funnel, "funnel");

@@ -17,7 +17,7 @@ namespace {
 
 // Every card of the page, by its data-chart name.
 const std::vector<std::string> Charts = {
-    "funnel",  "win-rate",  "play-time", "sessions",        "play-seconds", "retention",
+    "funnel",  "win-rate",  "play-time",       "sessions",    "play-seconds", "retention",
     "quality", "ab-groups", "funnel-by-group", "attribution", "quality-fps",
 };
 
@@ -112,9 +112,9 @@ TEST_F(DashboardBrowserTest, EveryChartDrawsInChromiumWithoutScriptErrors) {
 
     const nlohmann::json states = chromium.Evaluate("window.dashboardReady");
     ASSERT_TRUE(states.is_object()) << chromium.Error();
-    const nlohmann::json marks = chromium.Evaluate(
-        "Object.fromEntries(Array.from(document.querySelectorAll('[data-chart]')).map((card) => "
-        "[card.dataset.chart, card.querySelectorAll('svg rect.bar, svg path.line').length]))");
+    const nlohmann::json marks =
+        chromium.Evaluate("Object.fromEntries(Array.from(document.querySelectorAll('[data-chart]')).map((card) => "
+                          "[card.dataset.chart, card.querySelectorAll('svg rect.bar, svg path.line').length]))");
     for (const std::string& chart : Charts) {
         SCOPED_TRACE(chart);
         EXPECT_EQ(states.value(chart, ""), "drawn");

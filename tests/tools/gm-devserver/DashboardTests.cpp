@@ -4,6 +4,7 @@
 #include "DevServerFixture.h"
 
 #include "gmdev/Endpoints.h"
+#include "gmdev/Simulation.h"
 #include "gmdev/detail/DashboardQueries.h"
 #include "gmdev/detail/Database.h"
 #include "gmdev/detail/Store.h"
@@ -52,8 +53,8 @@ public:
                  const detail::RequestEffects& effects = {}, int returnCode = 0, std::int64_t gameId = GameId) {
         ReceivedRequest request;
         request.endpoint = std::string(endpoint);
-        request.fields = {{"clientApiVersion", "1.2"}, {"secretKey", std::string(RedactedValue)},
-                          {"gameId", std::to_string(gameId)}};
+        request.fields = {
+            {"clientApiVersion", "1.2"}, {"secretKey", std::string(RedactedValue)}, {"gameId", std::to_string(gameId)}};
         request.fields.insert(request.fields.end(), fields.begin(), fields.end());
         request.gameId = gameId;
         request.playerId = playerId;
@@ -85,8 +86,11 @@ public:
 
     void Performance(std::int64_t playerId, std::int64_t atMs, const std::string& setting, const std::string& initial,
                      const std::string& final, int returnCode = 0) {
-        std::vector<FormField> fields = {{"deviceModel", "Phone"}, {"deviceOs", "OS"}, {"qualitySetting", setting},
-                                         {"initialFps", initial}, {"finalFps", final}};
+        std::vector<FormField> fields = {{"deviceModel", "Phone"},
+                                         {"deviceOs", "OS"},
+                                         {"qualitySetting", setting},
+                                         {"initialFps", initial},
+                                         {"finalFps", final}};
         if (playerId != 0) {
             fields.insert(fields.begin(), {"playerId", std::to_string(playerId)});
         }
@@ -243,8 +247,8 @@ TEST_F(DashboardTest, RunningTotalsFollowDeletionsAndFillFromOlderDatabases) {
     {
         auto db = detail::Database::Open(file);
         ASSERT_TRUE(db.HasValue());
-        for (const char* table : {"step_totals", "step_players", "step_groups", "step_durations", "session_entries",
-                                  "legacy_sessions"}) {
+        for (const char* table :
+             {"step_totals", "step_players", "step_groups", "step_durations", "session_entries", "legacy_sessions"}) {
             EXPECT_TRUE(db.Value()->Execute(std::string("DROP TABLE ") + table)) << table;
         }
     }
@@ -259,8 +263,8 @@ TEST_F(DashboardTest, RunningTotalsFollowDeletionsAndFillFromOlderDatabases) {
     }
     // Forgetting the records empties every total; the players and their groups stay.
     server->ClearRecords();
-    for (const auto& [name, list] : {std::pair{"funnel", "steps"}, {"win-rate", "levels"}, {"play-time", "levels"},
-                                     {"daily", "days"}}) {
+    for (const auto& [name, list] :
+         {std::pair{"funnel", "steps"}, {"win-rate", "levels"}, {"play-time", "levels"}, {"daily", "days"}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(GetJson(*server, std::string("/dashboard/api/") + name + "?game=1001")[list], Json::array());
     }
@@ -269,6 +273,37 @@ TEST_F(DashboardTest, RunningTotalsFollowDeletionsAndFillFromOlderDatabases) {
     for (const Json& group : groups) {
         EXPECT_EQ(group["steps"], Json::array());
     }
+}
+
+TEST_F(DashboardTest, SimulationStoresExactlyWhatItWasAskedFor) {
+    SimulationOptions options;
+    options.players = 40;
+    options.progressRecords = 900;
+    options.days = 10;
+    options.endMs = At(10, 0);
+    const auto summary = Simulate(_dataDir, options);
+    ASSERT_TRUE(summary.HasValue()) << summary.Error();
+    EXPECT_EQ(summary.Value().players, 40);
+    EXPECT_EQ(summary.Value().progressRecords, 900);
+    const auto server = StartServer();
+    EXPECT_EQ(server->Players().size(), 40U);
+    EXPECT_EQ(server->ProgressRecords().size(), 900U);
+    EXPECT_EQ(server->Received().size(), static_cast<std::size_t>(summary.Value().requests));
+    // Every player starts with level 1 and belongs to one of the two groups.
+    EXPECT_EQ(GetJson(*server, "/dashboard/api/funnel?game=1001")["steps"][0],
+              Json::parse(R"({"step":"L001","players":40})"));
+    const Json groups = GetJson(*server, "/dashboard/api/ab-groups?game=1001")["tests"][0]["groups"];
+    ASSERT_EQ(groups.size(), 2U);
+    EXPECT_EQ(groups[0]["players"].get<int>() + groups[1]["players"].get<int>(), 40);
+    const Json days = GetJson(*server, "/dashboard/api/daily?game=1001")["days"];
+    ASSERT_FALSE(days.empty());
+    EXPECT_GE(days.front()["day"].get<std::string>(), "2024-10-04");
+
+    SimulationOptions tooFew = options;
+    tooFew.progressRecords = 79;
+    const auto refused = Simulate(_dataDir, tooFew);
+    ASSERT_FALSE(refused.HasValue());
+    EXPECT_NE(refused.Error().find("two progress records per player"), std::string::npos);
 }
 
 TEST_F(DashboardTest, OnlyTheControlTokenOpensThePageAndItsData) {

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
             gameId = ParseNumber<std::int64_t>(*value);
             ok = gameId && *gameId != 0;
         } else {
-            std::fprintf(stderr, "gm-devserver-simulate: unknown or incomplete argument '%s'\n%s", argv[i], Usage.data());
+            std::fprintf(stderr, "gm-devserver-simulate: unknown or incomplete argument '%s'\n%s", argv[i],
+                         Usage.data());
             return 2;
         }
         if (!ok) {

@@ -177,18 +177,18 @@
       const points = series.values.map((v, i) => (v === null ? null : [xOf(i), chart.y(v)])).filter((p) => p);
       if (points.length === 0) return;
       const d = points.map((p, i) => (i === 0 ? "M" : "L") + p[0].toFixed(1) + " " + p[1].toFixed(1)).join(" ");
+      const colour = " s" + (colourOf(series, s) % 6);
       if (s === 0) {
         const base = chart.plot.y + chart.plot.h;
-        svgElement("path", {
-          d: d + " L" + points[points.length - 1][0].toFixed(1) + " " + base + " L" + points[0][0].toFixed(1) + " " + base + " Z",
-          class: "area s" + (colourOf(series, s) % 6),
-        }, chart.svg);
+        const last = points[points.length - 1][0].toFixed(1);
+        const area = d + " L" + last + " " + base + " L" + points[0][0].toFixed(1) + " " + base + " Z";
+        svgElement("path", { d: area, class: "area" + colour }, chart.svg);
       }
-      svgElement("path", { d: d, class: "line s" + (colourOf(series, s) % 6) }, chart.svg);
+      svgElement("path", { d: d, class: "line" + colour }, chart.svg);
       if (points.length <= 40) {
         series.values.forEach((v, i) => {
           if (v === null) return;
-          const dot = svgElement("circle", { cx: xOf(i), cy: chart.y(v), r: 3, class: "dot s" + (colourOf(series, s) % 6) }, chart.svg);
+          const dot = svgElement("circle", { cx: xOf(i), cy: chart.y(v), r: 3, class: "dot" + colour }, chart.svg);
           tooltip(dot, options.labels[i] + " - " + series.name + ": " + (options.valueFormat || formatNumber)(v));
         });
       }

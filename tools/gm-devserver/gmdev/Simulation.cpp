@@ -44,8 +44,12 @@ struct Player {
 
 /// Attribution sources and their weights; "Organic" arrives as af_status.
 constexpr std::array<std::pair<const char*, int>, 6> Sources = {{
-    {"Organic", 40}, {"googleadwords_int", 20}, {"Facebook Ads", 15},
-    {"unityads_int", 10}, {"applovin_int", 10}, {"tiktokglobal_int", 5},
+    {"Organic", 40},
+    {"googleadwords_int", 20},
+    {"Facebook Ads", 15},
+    {"unityads_int", 10},
+    {"applovin_int", 10},
+    {"tiktokglobal_int", 5},
 }};
 /// Final quality settings 1..10 and their weights.
 constexpr std::array<int, 10> QualityWeights = {1, 1, 3, 5, 8, 10, 12, 15, 15, 30};
@@ -76,8 +80,8 @@ public:
                 return Result<std::vector<Player>>::Fail(id.Error());
             }
             player.id = id.Value();
-            player.group = _options.abTest ? detail::AbTestSplitter::GroupFor(_options.gameId, player.id, *_options.abTest)
-                                           : 0;
+            player.group =
+                _options.abTest ? detail::AbTestSplitter::GroupFor(_options.gameId, player.id, *_options.abTest) : 0;
         }
         ShareProgress(players);
         return Result<std::vector<Player>>::Ok(std::move(players));
@@ -90,7 +94,8 @@ public:
         std::vector<int> activeDays = {player.firstDay};
         for (int day = player.firstDay + 1; day < _options.days; ++day) {
             const double after = day - player.firstDay;
-            const double chance = std::min(0.95, (0.42 * std::exp(-after / 9.0) + 0.06) * std::min(1.8, 0.5 + player.engagement));
+            const double chance =
+                std::min(0.95, (0.42 * std::exp(-after / 9.0) + 0.06) * std::min(1.8, 0.5 + player.engagement));
             if (Chance(chance)) {
                 activeDays.push_back(day);
             }
@@ -103,8 +108,9 @@ public:
             for (int s = 0; s < sessions; ++s) {
                 // The first day starts with the first handshake; later sessions that day follow it.
                 const std::int64_t dayStart = _startMs + day * DayMs;
-                sessionStarts.push_back(day == player.firstDay ? player.createdMs + s * 2 * HourMs
-                                                               : dayStart + hour(_random) * HourMs + s * 20 * 60 * SecondMs);
+                sessionStarts.push_back(day == player.firstDay
+                                            ? player.createdMs + s * 2 * HourMs
+                                            : dayStart + hour(_random) * HourMs + s * 20 * 60 * SecondMs);
             }
         }
         std::sort(sessionStarts.begin(), sessionStarts.end());
@@ -130,7 +136,8 @@ public:
             if (s == 0) {
                 const int toFirstLevel = Between(4, 40);
                 now += toFirstLevel * SecondMs;
-                events.push_back(Progress(player, now, {0, _options.gameId, player.id, "GameStart", 1, toFirstLevel, 1}));
+                events.push_back(
+                    Progress(player, now, {0, _options.gameId, player.id, "GameStart", 1, toFirstLevel, 1}));
                 events.push_back(Attribution(player, now + 2 * SecondMs));
             }
             for (int a = 0; a < attempts[s]; ++a) {
@@ -150,7 +157,8 @@ public:
             nlohmann::json entry = {{"k", key}, {"d", seconds}, {"i", "{}"}};
             Event session = Request(player, Endpoints::UpdateSessionData, now,
                                     {{"sessionData", nlohmann::json{{"impressionDataList", {entry}}}.dump()}});
-            session.effects.sessionData.push_back({0, _options.gameId, player.id, key, static_cast<int>(seconds), "{}", false});
+            session.effects.sessionData.push_back(
+                {0, _options.gameId, player.id, key, static_cast<int>(seconds), "{}", false});
             events.push_back(std::move(session));
         }
     }
@@ -190,7 +198,9 @@ private:
         const bool won = Chance(winChance);
         const double typical = 22.0 + 1.2 * level;
         std::lognormal_distribution<double> spread(0.0, 0.35);
-        const auto seconds = [&] { return std::max(3, static_cast<int>(std::lround(typical * spread(_random) * (won ? 1.0 : 0.7)))); };
+        const auto seconds = [&] {
+            return std::max(3, static_cast<int>(std::lround(typical * spread(_random) * (won ? 1.0 : 0.7))));
+        };
         ProgressRecord record{0, _options.gameId, player.id, fmt::format("L{:03}", level), 1, seconds(), won ? 1 : 0};
         // Now and then two lost attempts were finished before a send, so they arrive as one record.
         if (!won && Chance(0.05)) {
@@ -223,11 +233,11 @@ private:
     }
 
     Event Progress(const Player& player, std::int64_t atMs, const ProgressRecord& record) const {
-        const nlohmann::ordered_json progress = nlohmann::ordered_json::array({nlohmann::ordered_json{
-            {"stepName", record.stepName},
-            {"stepCount", record.stepCount},
-            {"stepDuration", record.stepDuration},
-            {"status", record.status}}});
+        const nlohmann::ordered_json progress =
+            nlohmann::ordered_json::array({nlohmann::ordered_json{{"stepName", record.stepName},
+                                                                  {"stepCount", record.stepCount},
+                                                                  {"stepDuration", record.stepDuration},
+                                                                  {"status", record.status}}});
         Event event = Request(player, Endpoints::UpdatePlayerProgress, atMs, {{"progress", progress.dump()}});
         event.effects.progress.push_back(record);
         return event;
@@ -238,18 +248,18 @@ private:
         for (const auto& source : Sources) {
             weights.push_back(source.second);
         }
-        const auto& [source, weight] = Sources[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(_random)];
-        const nlohmann::json data = std::string_view(source) == "Organic"
-                                        ? nlohmann::json{{"af_status", "Organic"}}
-                                        : nlohmann::json{{"af_status", "Non-organic"},
-                                                         {"media_source", source},
-                                                         {"campaign", "launch"}};
+        const auto& [source, weight] =
+            Sources[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(_random)];
+        const nlohmann::json data =
+            std::string_view(source) == "Organic"
+                ? nlohmann::json{{"af_status", "Organic"}}
+                : nlohmann::json{{"af_status", "Non-organic"}, {"media_source", source}, {"campaign", "launch"}};
         return Request(player, Endpoints::UpdatePlayerAppsFlyerAttributes, atMs, {{"conversionData", data.dump()}});
     }
 
     Event Performance(const Player& player, std::int64_t atMs) {
-        const int setting =
-            1 + static_cast<int>(std::discrete_distribution<int>(QualityWeights.begin(), QualityWeights.end())(_random));
+        const int setting = 1 + static_cast<int>(std::discrete_distribution<int>(QualityWeights.begin(),
+                                                                                 QualityWeights.end())(_random));
         std::normal_distribution<double> initial(24.0 + 3.0 * setting, 5.0);
         const int initialFps = std::clamp(static_cast<int>(initial(_random)), 8, 60);
         const int finalFps = std::clamp(initialFps + Between(4, 18), 10, 60);
@@ -296,9 +306,8 @@ Result<SimulationSummary> Simulate(const std::filesystem::path& dataDir, const S
         simulator.Play(player, events);
     }
     // Stored in arrival order, as a real server would have seen them.
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return a.request.receivedAtMs < b.request.receivedAtMs;
-    });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.request.receivedAtMs < b.request.receivedAtMs; });
     SimulationSummary summary;
     summary.players = options.players;
     for (const Event& event : events) {

@@ -165,8 +165,8 @@ Result<Json> DashboardQueries::Games() const {
 
 Result<Json> DashboardQueries::Funnel(std::int64_t gameId) const {
     std::vector<std::pair<std::string, std::int64_t>> steps;
-    Statement select = _db->Prepare(fmt::format(
-        "SELECT step_name, players FROM step_totals WHERE game_id = ?1 AND {}", LevelStepRange));
+    Statement select = _db->Prepare(
+        fmt::format("SELECT step_name, players FROM step_totals WHERE game_id = ?1 AND {}", LevelStepRange));
     if (!ForEachRow(select, gameId, [&](const Statement& row) {
             if (LevelOf(row.Text(0))) {
                 steps.emplace_back(row.Text(0), row.Int64(1));
@@ -189,8 +189,8 @@ Result<Json> DashboardQueries::WinRate(std::int64_t gameId) const {
         std::int64_t wins = 0;
     };
     std::vector<Row> rows;
-    Statement select = _db->Prepare(fmt::format(
-        "SELECT step_name, attempts, wins FROM step_totals WHERE game_id = ?1 AND {}", LevelStepRange));
+    Statement select = _db->Prepare(
+        fmt::format("SELECT step_name, attempts, wins FROM step_totals WHERE game_id = ?1 AND {}", LevelStepRange));
     if (!ForEachRow(select, gameId, [&](const Statement& row) {
             if (LevelOf(row.Text(0))) {
                 rows.push_back({row.Text(0), row.Int64(1), row.Int64(2)});
@@ -201,8 +201,10 @@ Result<Json> DashboardQueries::WinRate(std::int64_t gameId) const {
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return LevelOrder(a.step, b.step); });
     Json list = Json::array();
     for (const Row& row : rows) {
-        list.push_back(Json{
-            {"step", row.step}, {"attempts", row.attempts}, {"wins", row.wins}, {"winRate", Rate(row.wins, row.attempts)}});
+        list.push_back(Json{{"step", row.step},
+                            {"attempts", row.attempts},
+                            {"wins", row.wins},
+                            {"winRate", Rate(row.wins, row.attempts)}});
     }
     return Result<Json>::Ok(Json{{"levels", std::move(list)}});
 }
@@ -268,8 +270,8 @@ Result<Json> DashboardQueries::Daily(std::int64_t gameId) const {
     // A stretch of play is an "updateSessionData" entry or, in the legacy scheme, an
     // "updateSession" request.
     for (const std::string_view table : {"session_entries", "legacy_sessions"}) {
-        Statement select = _db->Prepare(fmt::format(
-            "SELECT day, COUNT(*), SUM(duration) FROM {} WHERE game_id = ?1 GROUP BY day", table));
+        Statement select = _db->Prepare(
+            fmt::format("SELECT day, COUNT(*), SUM(duration) FROM {} WHERE game_id = ?1 GROUP BY day", table));
         if (!ForEachRow(select, gameId, add)) {
             return Result<Json>::Fail(_db->LastError());
         }
@@ -284,15 +286,14 @@ Result<Json> DashboardQueries::Daily(std::int64_t gameId) const {
 Result<Json> DashboardQueries::Retention(std::int64_t gameId, std::int64_t nowMs) const {
     // A player is back on day N when a request of theirs was answered during the N-th
     // day (UTC) after the day of their first handshake.
-    constexpr std::string_view BackOnDay =
-        "EXISTS(SELECT 1 FROM requests r WHERE r.player_id = p.player_id "
-        "AND r.received_ms >= (p.created_ms / 86400000 + {0}) * 86400000 "
-        "AND r.received_ms < (p.created_ms / 86400000 + {0} + 1) * 86400000 "
-        "AND r.game_id = p.game_id AND r.return_code = 0)";
-    Statement select = _db->Prepare(fmt::format(
-        "SELECT p.created_ms / 86400000, COUNT(*), SUM({}), SUM({}) FROM players p WHERE p.game_id = ?1 "
-        "GROUP BY 1 ORDER BY 1",
-        fmt::format(BackOnDay, 1), fmt::format(BackOnDay, 7)));
+    constexpr std::string_view BackOnDay = "EXISTS(SELECT 1 FROM requests r WHERE r.player_id = p.player_id "
+                                           "AND r.received_ms >= (p.created_ms / 86400000 + {0}) * 86400000 "
+                                           "AND r.received_ms < (p.created_ms / 86400000 + {0} + 1) * 86400000 "
+                                           "AND r.game_id = p.game_id AND r.return_code = 0)";
+    Statement select = _db->Prepare(
+        fmt::format("SELECT p.created_ms / 86400000, COUNT(*), SUM({}), SUM({}) FROM players p WHERE p.game_id = ?1 "
+                    "GROUP BY 1 ORDER BY 1",
+                    fmt::format(BackOnDay, 1), fmt::format(BackOnDay, 7)));
     Json list = Json::array();
     if (!ForEachRow(select, gameId, [&](const Statement& row) {
             const std::int64_t day = row.Int64(0);
@@ -315,12 +316,12 @@ Result<Json> DashboardQueries::Retention(std::int64_t gameId, std::int64_t nowMs
 
 Result<Json> DashboardQueries::Quality(std::int64_t gameId) const {
     // The fields of every answered "performance" report, one report after another.
-    Statement select = _db->Prepare(fmt::format(
-        "SELECT r.request_id, r.player_id, f.name, f.value FROM requests r "
-        "JOIN request_fields f ON f.request_id = r.request_id "
-        "WHERE r.game_id = ?1 AND r.endpoint = '{}' AND r.return_code = 0 "
-        "AND f.name IN ('qualitySetting', 'initialFps', 'finalFps') ORDER BY r.request_id, f.position",
-        Endpoints::Performance));
+    Statement select = _db->Prepare(
+        fmt::format("SELECT r.request_id, r.player_id, f.name, f.value FROM requests r "
+                    "JOIN request_fields f ON f.request_id = r.request_id "
+                    "WHERE r.game_id = ?1 AND r.endpoint = '{}' AND r.return_code = 0 "
+                    "AND f.name IN ('qualitySetting', 'initialFps', 'finalFps') ORDER BY r.request_id, f.position",
+                    Endpoints::Performance));
     struct Report {
         std::int64_t playerId = 0;
         std::optional<int> setting;
@@ -412,9 +413,9 @@ Result<Json> DashboardQueries::AbGroups(std::int64_t gameId) const {
 Result<Json> DashboardQueries::FunnelByGroup(std::int64_t gameId) const {
     using GroupKey = std::pair<int, int>;
     std::map<GroupKey, std::int64_t> sizes;
-    Statement groups = _db->Prepare(
-        "SELECT ab_test_id, ab_test_group, COUNT(*) FROM players WHERE game_id = ?1 AND ab_test_id <> 0 "
-        "GROUP BY 1, 2");
+    Statement groups =
+        _db->Prepare("SELECT ab_test_id, ab_test_group, COUNT(*) FROM players WHERE game_id = ?1 AND ab_test_id <> 0 "
+                     "GROUP BY 1, 2");
     if (!ForEachRow(groups, gameId, [&](const Statement& row) { sizes[{row.Int(0), row.Int(1)}] = row.Int64(2); })) {
         return Result<Json>::Fail(_db->LastError());
     }
@@ -433,7 +434,8 @@ Result<Json> DashboardQueries::FunnelByGroup(std::int64_t gameId) const {
     Json list = Json::array();
     for (const auto& [key, players] : sizes) {
         std::vector<std::pair<std::string, std::int64_t>> steps(reached[key].begin(), reached[key].end());
-        std::sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return LevelOrder(a.first, b.first); });
+        std::sort(steps.begin(), steps.end(),
+                  [](const auto& a, const auto& b) { return LevelOrder(a.first, b.first); });
         Json stepList = Json::array();
         for (const auto& [step, count] : steps) {
             stepList.push_back(Json{{"step", step}, {"players", count}, {"share", Rate(count, players)}});
@@ -446,11 +448,11 @@ Result<Json> DashboardQueries::FunnelByGroup(std::int64_t gameId) const {
 
 Result<Json> DashboardQueries::Attribution(std::int64_t gameId) const {
     // The last answered attribution of each player counts.
-    Statement select = _db->Prepare(fmt::format(
-        "SELECT r.player_id, f.value FROM requests r "
-        "JOIN request_fields f ON f.request_id = r.request_id AND f.name = 'conversionData' "
-        "WHERE r.game_id = ?1 AND r.endpoint = '{}' AND r.return_code = 0 ORDER BY r.request_id",
-        Endpoints::UpdatePlayerAppsFlyerAttributes));
+    Statement select = _db->Prepare(
+        fmt::format("SELECT r.player_id, f.value FROM requests r "
+                    "JOIN request_fields f ON f.request_id = r.request_id AND f.name = 'conversionData' "
+                    "WHERE r.game_id = ?1 AND r.endpoint = '{}' AND r.return_code = 0 ORDER BY r.request_id",
+                    Endpoints::UpdatePlayerAppsFlyerAttributes));
     std::map<std::int64_t, std::string> sourceByPlayer;
     if (!ForEachRow(select, gameId, [&](const Statement& row) {
             sourceByPlayer[row.Int64(0)] = SourceOf(row.Text(1)).value_or("(none)");

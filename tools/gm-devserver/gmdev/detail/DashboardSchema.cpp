@@ -65,8 +65,10 @@ constexpr std::array<std::string_view, 6> Triggers = {
     // Totals first: the new step_players row counts itself into them.
     R"sql(CREATE TRIGGER IF NOT EXISTS progress_added AFTER INSERT ON progress BEGIN
         INSERT INTO step_totals(game_id, step_name, players, attempts, wins)
-            VALUES(new.game_id, new.step_name, 0, new.step_count, CASE WHEN new.status = 1 THEN new.step_count ELSE 0 END)
-            ON CONFLICT(game_id, step_name) DO UPDATE SET attempts = attempts + excluded.attempts, wins = wins + excluded.wins;
+            VALUES(new.game_id, new.step_name, 0, new.step_count,
+                   CASE WHEN new.status = 1 THEN new.step_count ELSE 0 END)
+            ON CONFLICT(game_id, step_name) DO UPDATE SET attempts = attempts + excluded.attempts,
+                                                          wins = wins + excluded.wins;
         INSERT INTO step_durations(game_id, step_name, seconds, attempts)
             SELECT new.game_id, new.step_name, CAST(new.step_duration AS REAL) / new.step_count, new.step_count
             WHERE new.step_count > 0

@@ -175,13 +175,12 @@ void DashboardService::Register(httplib::Server& server) {
     });
     server.Post("/dashboard/logout", [this](const httplib::Request& request, httplib::Response& response) {
         EndSession(request);
-        response.set_header("Set-Cookie",
-                            std::string(CookieName) + "=; Path=/dashboard; Secure; HttpOnly; SameSite=Strict; Max-Age=0");
+        response.set_header("Set-Cookie", std::string(CookieName) +
+                                              "=; Path=/dashboard; Secure; HttpOnly; SameSite=Strict; Max-Age=0");
         RedirectToPage(response);
     });
-    server.Get("/dashboard/api/([a-z-]+)", [this](const httplib::Request& request, httplib::Response& response) {
-        ServeApi(request, response);
-    });
+    server.Get("/dashboard/api/([a-z-]+)",
+               [this](const httplib::Request& request, httplib::Response& response) { ServeApi(request, response); });
 }
 
 void DashboardService::ServeApi(const httplib::Request& request, httplib::Response& response) {
