@@ -23,15 +23,22 @@
 #include "analytics/ZelGMAppsFlyerController.h"
 #include "gm/GameSettings.h"
 #include "gm/GmSettings.h"
+#include "gm/RemoteSettings/ZelGmRemoteSettings.h"
+#include "gm/ZelGm.h"
+#include "utils/InternetConnectionController.h"
 #include "gm/ZelGmController.h"
 #include "game/economy/EconomyController.h"
 #include "game/economy/UpgradePanelFactory.h"
 #include "game/flow/GameScene.h"
-#include "game/flow/LevelLoop.h"
+#include "game/flow/GameController.h"
+#include "game/flow/InGameController.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/level/AutoPlayer.h"
 #include "game/level/LevelGenerator.h"
+#include "game/screens/gameover/GameOverPanel.h"
+#include "game/screens/ingame/GameScreens.h"
+#include "AutoClaimer.h"
 
 namespace quendra::app {
 namespace {
@@ -139,6 +146,17 @@ engine::Result<void> AppHost::BuildPublishing() {
   attributionObj.MarkDontDestroyOnLoad();
   attributionObj.AddComponent<ZelkorGMAppsFlyer::ZelGMAppsFlyerController>(analytics.Value());
   ZelkorFacebook::ZelFacebookController::Initialize();
+  // Offline on request, and when no game is configured (the client would refuse to start and the
+  // game would wait on it for ever): the client gives up at once, as after a failed handshake.
+  if (_options.offline || gm.Value().gameId == 0) {
+    if (_options.offline) {
+      ZelkorUtils::InternetConnectionController::ReachabilitySource().SetOverride(engine::NetworkReachability::NotReachable);
+    }
+    engine::Log::Info(_options.offline ? "GM client offline (--offline)" : "GM client offline: no game id configured");
+    if (auto* remote = dynamic_cast<ZelkorGM::RemoteSettings::ZelGmRemoteSettings*>(&ZelkorGM::ZelGm::RemoteSettings())) {
+      remote->InitializeInOfflineMode();
+    }
+  }
   return {};
 }
 
@@ -183,19 +201,33 @@ engine::Result<void> AppHost::CreatePresentation() {
 engine::Result<void> AppHost::BuildGame() {
   using namespace CpiTemplate::Game::Scripts;
   auto& world = *_world;
-  Velmora::Plugins::VelStats::PlayerStats::Initialize(&::Game::Scripts::Models::PlayerData::Stats());
+  auto& scene = world.GetScene();
   auto refs = GameScene::Build(world);
-  world.GetScene().CreateGameObject("EconomyController").AddComponent<EconomyController>();
-  UpgradePanelFactory::Create(world.GetScene(), refs.Canvas != nullptr ? &refs.Canvas->GetGameObject() : nullptr);
-  auto& loopObj = world.GetScene().CreateGameObject("LevelLoop");
-  loopObj.MarkDontDestroyOnLoad();
-  loopObj.SetActive(false);
-  auto& loop = loopObj.AddComponent<LevelLoop>();
-  for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) loop._levelList.push_back(plan.Name);
-  if (_options.level) loop._fixedLevel = *_options.level;
-  if (auto r = _replay.Start(world, loop); !r) return r;
-  loopObj.SetActive(true);
-  if (_options.autoplay) loopObj.AddComponent<AutoPlayer>();
+  engine::GameObject& canvas = refs.Canvas->GetGameObject();
+  const UI::GameScreensRefs screens = UI::GameScreens::Build(scene, canvas);
+
+  auto& inGameObj = scene.CreateGameObject("InGameController");
+  inGameObj.MarkDontDestroyOnLoad();
+  inGameObj.SetActive(false);
+  auto& inGame = inGameObj.AddComponent<InGameController>();
+  for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) inGame._levelList.push_back(plan.Name);
+  if (_options.level) inGame._fixedLevel = *_options.level;
+  inGameObj.SetActive(true);
+  // The game controller loads the saved stats and opens the loading panel when it wakes; the first
+  // level loads once the GM client is ready, a few frames later, with the replay's data in place.
+  auto& gameObj = scene.CreateGameObject("GameController");
+  gameObj.MarkDontDestroyOnLoad();
+  auto& game = gameObj.AddComponent<GameController>();
+  if (auto r = _replay.Start(world, inGame, game); !r) return r;
+
+  scene.CreateGameObject("EconomyController").AddComponent<EconomyController>();
+  UpgradePanelFactory::Create(scene, &canvas);
+  if (_options.autoplay) {
+    auto& botObj = scene.CreateGameObject("AutoPlayer");
+    botObj.MarkDontDestroyOnLoad();
+    botObj.AddComponent<AutoPlayer>();
+    botObj.AddComponent<AutoClaimer>()._panel = screens.GameOver;
+  }
   return {};
 }
 

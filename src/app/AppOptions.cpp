@@ -30,10 +30,11 @@ std::string HelpText() {
          "  --size WxH            window size in pixels (default 450x975)\n"
          "  --fullscreen          start fullscreen\n"
          "  --autoplay            the built-in player plays (demos, screenshots)\n"
-"  --debug-options       open the testers' debug options panel at start (F12, ` or a three-finger\n"
+         "  --debug-options       open the testers' debug options panel at start (F12, ` or a three-finger\n"
          "                        tap open and close it; development builds only)\n"
          "  --record FILE         record the first level's input and end state into a replay file\n"
          "  --replay FILE         play a replay file back (with or without a window) and check its end state\n"
+         "  --offline             start the GM client offline (no network); an unconfigured client is offline\n"
          "  --help                show this text\n"
          "\n"
          "Without a display, run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen.\n";
@@ -63,6 +64,8 @@ ParseResult ParseOptions(int argc, char** argv) {
       options.headless = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
+    } else if (arg == "--offline") {
+      options.offline = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
     } else if (arg == "--frames") {

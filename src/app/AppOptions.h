@@ -33,6 +33,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> record;
   /// Play a replay file back and check that the run ends the same way.
   std::optional<std::filesystem::path> replay;
+  /// Start the GM client offline: no requests, the stored remote settings (or none) at once.
+  bool offline = false;
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help shown, or an error reported).

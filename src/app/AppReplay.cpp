@@ -9,7 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "game/flow/LevelLoop.h"
+#include "game/flow/GameController.h"
+#include "game/flow/InGameController.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayStats.h"
@@ -18,7 +19,8 @@
 namespace quendra::app {
 
 using CpiTemplate::Game::Scripts::BankedCoins;
-using CpiTemplate::Game::Scripts::LevelLoop;
+using CpiTemplate::Game::Scripts::GameController;
+using CpiTemplate::Game::Scripts::InGameController;
 using CpiTemplate::Game::Scripts::ReplayFile;
 using CpiTemplate::Game::Scripts::ReplaySession;
 using CpiTemplate::Game::Scripts::ReplayStats;
@@ -61,7 +63,7 @@ engine::Result<std::optional<std::filesystem::path>> AppReplay::ScratchSaveFolde
   return std::optional<std::filesystem::path>{*_scratch};
 }
 
-engine::Result<void> AppReplay::Start(engine::World& world, LevelLoop& loop) {
+engine::Result<void> AppReplay::Start(engine::World& world, InGameController& inGame, GameController& game) {
   if (!Active()) return {};
   auto* input = world.GetSystem<engine::Input>();
   if (input == nullptr) return engine::Error{"Recording and replaying need the input system"};
@@ -71,12 +73,17 @@ engine::Result<void> AppReplay::Start(engine::World& world, LevelLoop& loop) {
     }
   } else {
     _file->Stats = ReplayStats::Capture();
-    _file->Level = loop.LevelToLoad(::Game::Scripts::Models::PlayerData::Instance().PlayerLevel());
+    _file->Level = inGame.GetLevelToLoad(::Game::Scripts::Models::PlayerData::Instance().PlayerLevel());
   }
-  loop._fixedLevel = _file->Level;
-  auto probe = [&loop]() -> std::optional<BankedCoins> {
-    if (loop.LevelsPlayed() == 0) return std::nullopt;
-    return BankedCoins{::Game::Scripts::Models::PlayerData::Instance().CurrencyAmount(), loop.LastEarnedCoins()};
+  inGame._fixedLevel = _file->Level;
+  // The level has paid once its game-over panel has banked the coins and handed back.
+  engine::Weak<InGameController> inGameRef(&inGame);
+  engine::Weak<GameController> gameRef(&game);
+  auto probe = [inGameRef, gameRef]() -> std::optional<BankedCoins> {
+    const GameController* g = gameRef.Get();
+    const InGameController* i = inGameRef.Get();
+    if (g == nullptr || i == nullptr || g->LevelsEnded() == 0 || !i->LastResult()) return std::nullopt;
+    return BankedCoins{::Game::Scripts::Models::PlayerData::Instance().CurrencyAmount(), i->LastResult()->EarnedCoin};
   };
   _session = &world.AddSystem<ReplaySession>(world, *input, *_file, _options.replay.has_value(), probe);
   return {};

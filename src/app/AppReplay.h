@@ -15,7 +15,8 @@
 #include "game/replay/ReplayFile.h"
 
 namespace CpiTemplate::Game::Scripts {
-class LevelLoop;
+class GameController;
+class InGameController;
 class ReplaySession;
 }  // namespace CpiTemplate::Game::Scripts
 
@@ -35,7 +36,8 @@ class AppReplay {
   /// The scratch save folder of a replay (made on first call), or nullopt when the player's own is used.
   engine::Result<std::optional<std::filesystem::path>> ScratchSaveFolder();
   /// Puts the recorded player data back (replay) or notes it (record), pins the level and starts the session.
-  engine::Result<void> Start(engine::World& world, CpiTemplate::Game::Scripts::LevelLoop& loop);
+  engine::Result<void> Start(engine::World& world, CpiTemplate::Game::Scripts::InGameController& inGame,
+                             CpiTemplate::Game::Scripts::GameController& game);
   /// After the loop: writes the recording or reports the replay's verdict; returns the exit code.
   int Finish(int runExitCode);
 

@@ -27,7 +27,8 @@ void LevelBehaviour::Complete(bool isSuccess, int multiplier, float delayTime) {
 
 void QuendraLevelBehaviour::Initialize(std::function<void()> onInitialized) {
   if (::Game::Scripts::Tools::ColorOperations::AllColors().empty()) ::Game::Scripts::Tools::ColorOperations::SetColors();
-  CameraController::ChangeCamera(CameraType::FollowCamera);
+  // A cut: the level is built under the fade, so its first visible frame already shows the rider.
+  CameraController::ChangeCamera(CameraType::FollowCamera, true);
   Player = GetGameObject().GetComponentInChildren<PlayerController>(true);
   Finish = GetGameObject().GetComponentInChildren<FinishController>(true);
   LevelBehaviour::Initialize(std::move(onInitialized));
