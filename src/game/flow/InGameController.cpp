@@ -32,6 +32,11 @@ int InGameController::EarnedCoins(int baseRoll, int multiplier, int playerLevel)
   return static_cast<int>(std::nearbyint(value));  // the default rounding mode rounds halves to even
 }
 
+int InGameController::RollEarnedCoins(int multiplier, int incomeLevel, int playerLevel) {
+  const int base = engine::World::Current().GetRandom().Range(80 + 20 * incomeLevel, 180 + 20 * incomeLevel);
+  return EarnedCoins(base, multiplier, playerLevel);
+}
+
 std::string InGameController::GetLevelToLoad(int playerLevel) const {
   if (_fixedLevel) return *_fixedLevel;
   if (_levelList.empty()) return {};
@@ -88,7 +93,17 @@ void InGameController::StartGame() {
 
 void InGameController::OnLevelCompleted(bool isSuccess, int multiplier) {
   EndGame(isSuccess, multiplier);
-  if (auto* tutorials = TutorialController::Instance()) tutorials->StopActiveTutorial();
+  if (auto* tutorials = TutorialController::Instance()) {
+    const bool hintShown = tutorials->ActiveTutorial() != nullptr;
+    tutorials->StopActiveTutorial();
+    // A hint that froze game time (the dive hint) is stopped without its completion, which would have
+    // restarted the clock; the end of the level and the game-over panel run on game time.
+    auto& time = engine::World::Current().GetTime();
+    if (hintShown && time.TimeScale() == 0.0F) {
+      engine::Log::Warning("The level ended under a hint that had stopped game time: the clock runs again");
+      time.SetTimeScale(1.0F);
+    }
+  }
 }
 
 void InGameController::EndGame(bool success, int multiplier) {
@@ -109,9 +124,7 @@ engine::Routine InGameController::EndGameRoutine(bool success, int multiplier) {
   co_yield engine::WaitForSeconds{1.0F};
   engine::Log::Info("GameoverPanel");
   auto& data = PlayerData::Instance();
-  const int income = data.IncomeUpgradeLevel();
-  const int base = engine::World::Current().GetRandom().Range(80 + 20 * income, 180 + 20 * income);
-  const int earnedCoin = EarnedCoins(base, multiplier, data.PlayerLevel());
+  const int earnedCoin = RollEarnedCoins(multiplier, data.IncomeUpgradeLevel(), data.PlayerLevel());
   if (_lastResult) _lastResult->EarnedCoin = earnedCoin;
   auto params = std::make_shared<GameOverPanelParams>(success, earnedCoin, [success] { GameEnded.Raise(success); });
   if (auto* panels = ZelkorNavigation::Nav::Panel()) {

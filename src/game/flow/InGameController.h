@@ -55,6 +55,8 @@ class InGameController : public ZelkorUtils::SingletonBehaviour<InGameController
 
   /// Coins for a level end: baseRoll × max(1, multiplier) / 10, at least 300 on level 1, rounded half to even.
   static int EarnedCoins(int baseRoll, int multiplier, int playerLevel);
+  /// Draws the base from [80 + 20 × incomeLevel, 180 + 20 × incomeLevel) and returns EarnedCoins of it.
+  static int RollEarnedCoins(int multiplier, int incomeLevel, int playerLevel);
   /// The level name a player level plays: the fixed level, else the list entry (playerLevel − 1) mod count.
   std::string GetLevelToLoad(int playerLevel) const;
 

@@ -52,6 +52,7 @@ std::vector<LogBehaviour*> StackController::ActiveLogs() const {
 
 void StackController::Initialize(CharacterBehaviour* character) {
   _character = character;
+  _runFailed = false;
   if (_colorData != nullptr && !_colorData->Gradients().empty()) {
     auto& random = engine::World::Current().GetRandom();
     StackColor = ::Game::Scripts::Tools::ListExtensions::GetRandomElement(
@@ -199,6 +200,7 @@ void StackController::RemoveLog(LogBehaviour* log) {
 }
 
 void StackController::EndGame() {
+  _runFailed = true;
   ChangeTrailParticle(LogTrailParticle::None);
   engine::Log::Info("game failed");
   OnLogsEmptied.Raise();
@@ -264,6 +266,8 @@ void StackController::OnBoosterExit() {
 
 void StackController::OnJumpPointEnter(LogBehaviour* log, JumpPoint* jumpPoint) {
   if (log == nullptr || jumpPoint == nullptr || Mover == nullptr) return;
+  // A stack whose run has failed may still slide (and pick up logs) into a jump point: no launch and no hint.
+  if (_runFailed) return;
   const bool inAir = Mover == _airMovement.get();
   if (inAir && !jumpPoint->FinishJump() && !jumpPoint->ForceJump()) return;
 

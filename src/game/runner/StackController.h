@@ -140,6 +140,7 @@ class StackController : public engine::Component {
   bool _registered = false;
   bool _finishJumpEntered = false;
   bool _jumpCoolDown = false;
+  bool _runFailed = false;
 };
 
 }  // namespace CpiTemplate::Game::Scripts

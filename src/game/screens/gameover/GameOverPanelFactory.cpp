@@ -54,16 +54,16 @@ GameOverPanel& GameOverPanelFactory::Create(engine::GameObject& parent) {
   panel._coinBar = &coinBar;
   panel._coinBarArea = &coinBar.GetGameObject();
   auto& message = PanelParts::Element(top, "ResultMessage", {0.5F, 1.0F}, {0.0F, -540.0F}, {1050.0F, 400.0F});
-  engine::Text& messageText = PanelParts::AddText(message, "", 150.0F);
+  engine::Text& messageText = PanelParts::AddText(message, "", 128.0F);
   messageText.SetLineSpacing(1.05F);
   panel._resultMessage = &messageText;
 
   auto& emojiArea = PanelParts::Element(root, "EmojiArea", kCentre, {0.0F, 50.0F}, {560.0F, 560.0F});
   panel._emojiArea = emojiArea.GetComponent<engine::RectTransform>();
   // Two squares a quarter turn apart make an eight-pointed burst that spins behind a won level's emoji.
-  auto& burst = PanelParts::Element(emojiArea, "EmojiBackground", kCentre, {0.0F, 0.0F}, {600.0F, 600.0F});
+  auto& burst = PanelParts::Element(emojiArea, "EmojiBackground", kCentre, {0.0F, 0.0F}, {540.0F, 540.0F});
   panel._emojiBackground = &PanelParts::AddImage(burst, engine::BuiltinSprite::RoundedPanel, kGold);
-  auto& burst2 = PanelParts::Element(burst, "Burst", kCentre, {0.0F, 0.0F}, {600.0F, 600.0F});
+  auto& burst2 = PanelParts::Element(burst, "Burst", kCentre, {0.0F, 0.0F}, {540.0F, 540.0F});
   burst2.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(45.0F), glm::vec3(0.0F, 0.0F, 1.0F)));
   PanelParts::AddImage(burst2, engine::BuiltinSprite::RoundedPanel, kGold);
   auto& emoji = PanelParts::Element(emojiArea, "Emoji", kCentre, {0.0F, 0.0F}, {440.0F, 440.0F});

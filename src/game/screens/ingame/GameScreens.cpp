@@ -28,7 +28,7 @@ LoadingPanel& BuildLoadingPanel(engine::GameObject& parent) {
   root.SetActive(false);
   PanelParts::AddImage(root, engine::BuiltinSprite::WhitePixel, {0.16F, 0.42F, 0.86F, 1.0F}, true);
   auto& title = PanelParts::Element(root, "Title", {0.5F, 0.58F}, {0.0F, 0.0F}, {1050.0F, 300.0F});
-  PanelParts::AddText(title, "QUENDRA", 210.0F);
+  PanelParts::AddText(title, "QUENDRA", 170.0F);
   auto& line = PanelParts::Element(root, "Loading", {0.5F, 0.47F}, {0.0F, 0.0F}, {900.0F, 120.0F});
   PanelParts::AddText(line, "LOADING...", 80.0F, true, {1.0F, 1.0F, 1.0F, 0.85F}, false);
   return root.AddComponent<LoadingPanel>();
