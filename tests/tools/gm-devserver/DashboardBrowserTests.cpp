@@ -71,6 +71,9 @@ class DashboardBrowserTest : public DevServerTest {};
 
 TEST_F(DashboardBrowserTest, EveryChartDrawsInChromiumWithoutScriptErrors) {
     const std::optional<std::filesystem::path> browser = ChromiumSession::Find();
+    if (const char* setting = std::getenv("QUENDRA_CHROMIUM"); !browser && setting != nullptr && *setting != '\0') {
+        FAIL() << "QUENDRA_CHROMIUM is '" << setting << "', which is not a program that can be run";
+    }
     if (!browser) {
         GTEST_SKIP() << "chromium is not installed: scripts/setup.sh installs it (or set QUENDRA_CHROMIUM "
                         "to a Chromium program); the dashboard's browser test is skipped";
