@@ -1,9 +1,11 @@
-// Decoding GM handshake answers: Json::Deserialize side by side with
-// nlohmann::json::parse on the same texts. Two sizes: a typical ~1 KB answer
-// and a ~64 KB answer whose "settings" text carries many remote settings.
+// Decoding GM texts: Json::Deserialize side by side with nlohmann::json::parse
+// and RapidJSON's Document::Parse on the same texts. Documents: a typical
+// ~1 KB handshake answer, a ~64 KB answer whose "settings" text carries many
+// remote settings, and a ~64 KB settings object nested four levels deep.
 // "Answer" decodes the answer only; "AnswerAndSettings" also decodes the two
 // JSON texts it carries ("gameSettings" and "settings"), as the GM client does.
-// Throughput is reported per byte of the answer.
+// Throughput is reported per byte of the document. Repetitions come from
+// --benchmark_repetitions; compare the medians.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "utils/Json.h"
 
@@ -78,6 +81,26 @@ std::string AnswerOfSize(std::size_t bytes) {
   return answer;
 }
 
+// Remote settings grouped by feature, four levels deep: groups of sections of settings.
+std::string NestedSettingsText(std::size_t bytes) {
+  std::string text = "{";
+  for (std::size_t group = 0; text.size() < bytes; ++group) {
+    if (group > 0) text += ',';
+    text += "\"feature_" + std::to_string(group) + "\":{\"enabled\":true,\"sections\":{";
+    for (std::size_t section = 0; section < 4; ++section) {
+      if (section > 0) text += ',';
+      text += "\"section_" + std::to_string(section) + "\":{";
+      for (std::size_t i = 0; i < 6; ++i) {
+        if (i > 0) text += ',';
+        text += SettingEntry(group * 24 + section * 6 + i);
+      }
+      text += '}';
+    }
+    text += "}}";
+  }
+  return text + '}';
+}
+
 const std::string& SmallAnswer() {
   static const std::string answer = AnswerOfSize(1024);
   return answer;
@@ -86,6 +109,11 @@ const std::string& SmallAnswer() {
 const std::string& LargeAnswer() {
   static const std::string answer = AnswerOfSize(64 * 1024);
   return answer;
+}
+
+const std::string& NestedSettings() {
+  static const std::string text = NestedSettingsText(64 * 1024);
+  return text;
 }
 
 void ZelkorAnswer(benchmark::State& state, const std::string& (*input)()) {
@@ -102,6 +130,33 @@ void NlohmannAnswer(benchmark::State& state, const std::string& (*input)()) {
   for (auto _ : state) {
     nlohmann::json result = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void RapidjsonAnswer(benchmark::State& state, const std::string& (*input)()) {
+  const std::string& text = input();
+  for (auto _ : state) {
+    rapidjson::Document result;
+    result.Parse(text.data(), text.size());
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void RapidjsonAnswerAndSettings(benchmark::State& state, const std::string& (*input)()) {
+  const std::string& text = input();
+  for (auto _ : state) {
+    rapidjson::Document answer;
+    answer.Parse(text.data(), text.size());
+    const rapidjson::Value& gameSettingsText = answer["gameSettings"];
+    const rapidjson::Value& settingsText = answer["settings"];
+    rapidjson::Document gameSettings;
+    gameSettings.Parse(gameSettingsText.GetString(), gameSettingsText.GetStringLength());
+    rapidjson::Document settings;
+    settings.Parse(settingsText.GetString(), settingsText.GetStringLength());
+    benchmark::DoNotOptimize(gameSettings);
+    benchmark::DoNotOptimize(settings);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
@@ -131,12 +186,19 @@ void NlohmannAnswerAndSettings(benchmark::State& state, const std::string& (*inp
 }
 
 BENCHMARK_CAPTURE(ZelkorAnswer, 1KB, SmallAnswer);
+BENCHMARK_CAPTURE(RapidjsonAnswer, 1KB, SmallAnswer);
 BENCHMARK_CAPTURE(NlohmannAnswer, 1KB, SmallAnswer);
 BENCHMARK_CAPTURE(ZelkorAnswer, 64KB, LargeAnswer);
+BENCHMARK_CAPTURE(RapidjsonAnswer, 64KB, LargeAnswer);
 BENCHMARK_CAPTURE(NlohmannAnswer, 64KB, LargeAnswer);
+BENCHMARK_CAPTURE(ZelkorAnswer, NestedSettings64KB, NestedSettings);
+BENCHMARK_CAPTURE(RapidjsonAnswer, NestedSettings64KB, NestedSettings);
+BENCHMARK_CAPTURE(NlohmannAnswer, NestedSettings64KB, NestedSettings);
 BENCHMARK_CAPTURE(ZelkorAnswerAndSettings, 1KB, SmallAnswer);
+BENCHMARK_CAPTURE(RapidjsonAnswerAndSettings, 1KB, SmallAnswer);
 BENCHMARK_CAPTURE(NlohmannAnswerAndSettings, 1KB, SmallAnswer);
 BENCHMARK_CAPTURE(ZelkorAnswerAndSettings, 64KB, LargeAnswer);
+BENCHMARK_CAPTURE(RapidjsonAnswerAndSettings, 64KB, LargeAnswer);
 BENCHMARK_CAPTURE(NlohmannAnswerAndSettings, 64KB, LargeAnswer);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "AppHost.h"
 
+#include "QuitSignals.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -77,8 +79,12 @@ AppHost::~AppHost() {
 
 engine::Result<void> AppHost::LoadSettings() {
   const auto file = _options.settings ? _options.settings : DefaultSettingsFile();
-  if (_options.settings && !std::filesystem::exists(*_options.settings)) {
-    return engine::Error{"Settings file '" + _options.settings->string() + "' does not exist"};
+  // A file named on purpose (--settings or QUENDRA_SETTINGS) must be there; only the default may be missing.
+  const char* env = std::getenv("QUENDRA_SETTINGS");
+  const bool named = _options.settings || (env != nullptr && *env != '\0');
+  if (named && file && !std::filesystem::exists(*file)) {
+    return engine::Error{"Settings file '" + file->string() + "' does not exist" +
+                         (_options.settings ? "" : " (named by QUENDRA_SETTINGS)")};
   }
   auto loaded = file ? engine::Settings::Load(*file) : engine::Settings::Parse("", "defaults");
   if (!loaded) return engine::Error{loaded.ErrorMessage()};
@@ -124,7 +130,10 @@ engine::Result<void> AppHost::Initialize() {
   _world->GetTime().SetTargetFrameRate(60);
   if (auto r = CreatePresentation(); !r) return r;
   if (auto r = BuildPublishing(); !r) return r;
-  return BuildGame();
+  if (auto r = BuildGame(); !r) return r;
+  // Every part has read its settings by now: anything else in the file is a typo.
+  if (auto unknown = _settings->CheckEveryKeyRead(); !unknown) return engine::Error{unknown.ErrorMessage()};
+  return {};
 }
 
 engine::Result<void> AppHost::BuildPublishing() {
@@ -237,6 +246,11 @@ int AppHost::Run() {
   long frame = 0;
   auto& time = _world->GetTime();
   while (!_world->GetApplication().QuitRequested()) {
+    if (const int signal = QuitSignals::Received(); signal != 0) {
+      engine::Log::Info("Quit requested by signal " + std::to_string(signal));
+      _world->GetApplication().Quit();
+      break;
+    }
     if (_options.frames && frame >= *_options.frames) {
       if (_options.screenshot) {
         auto* renderer = _world->GetSystem<engine::Renderer>();

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/WebRequestSystem.h"
 #include "gm/GmClock.h"
@@ -58,6 +59,21 @@ State& TheState() {
 engine::RuntimePlatform CurrentPlatform() {
   engine::World* world = engine::World::TryCurrent();
   return world == nullptr ? engine::RuntimePlatform::Other : world->GetApplication().Platform();
+}
+
+// 2020-01-01 00:00:00 UTC: no server clock of this service is older.
+constexpr std::int64_t kEarliestServerTimeMs = 1'577'836'800'000;
+constexpr std::chrono::hours kMostServerTimeAhead{24};
+
+// The server time in the answer when it is plausible: a whole number of Unix milliseconds from
+// 2020 on and at most a day ahead of the device clock.
+std::optional<DateTime> PlausibleServerTime(const JsonValue& value) {
+  if (!value.IsInteger() && !value.IsDouble()) return std::nullopt;
+  const std::optional<std::int64_t> ms = GmConvert::ToInt64(value);
+  if (!ms || *ms < kEarliestServerTimeMs) return std::nullopt;
+  const DateTime latest = GmClock::UtcNow() + kMostServerTimeAhead;
+  if (*ms > latest.time_since_epoch().count()) return std::nullopt;
+  return ZelkorUtils::DateTimeExtensions::FromUnixTimestamp(*ms);
 }
 
 // "gameSettings" and "settings" arrive as JSON text holding an object.
@@ -191,7 +207,12 @@ engine::Routine ZelGm::InitializeRoutine() {
 bool ZelGm::TakeResponse(const engine::WebRequest& request, bool advertisingIdSent) {
   if (request.ResponseCode() != 200 || TheState().config == nullptr) return false;
   std::optional<JsonMap> result;
-  if (!ZelGmHelper::GetServerResult(request.Text(), result)) return false;
+  if (!ZelGmHelper::GetServerResult(request.Text(), result)) {
+    // The transfer itself succeeded, so the request layer logged a plain 200: name the refusal.
+    engine::Log::Warning("POST " + request.UrlPath() + ": the GM service refused the handshake: " +
+                         ZelGmHelper::DescribeRefusal(result));
+    return false;
+  }
 
   // Everything the success path relies on is checked before anything is taken over, so a
   // broken answer is one more failed attempt instead of a client stuck half-initialized.
@@ -220,7 +241,15 @@ bool ZelGm::TakeResponse(const engine::WebRequest& request, bool advertisingIdSe
   if (advertisingIdSent) s.config->SetIsAdvertisingIdUpdated(true);
   s.gameSettings.Merge(ZelGmGameSettings::FromJson(*serverSettings));
   if (const JsonValue* serverTime = s.parameters.Find(ServerTimeKey)) {
-    SetServerTime(ZelkorUtils::DateTimeExtensions::FromUnixTimestamp(GmConvert::ToInt64(*serverTime).value_or(0)));
+    if (const std::optional<DateTime> plausible = PlausibleServerTime(*serverTime)) {
+      SetServerTime(*plausible);
+    } else {
+      // An implausible clock would repeat or overflow the times derived from it (session entry
+      // keys among them); the device clock serves instead.
+      engine::Log::Warning("GM handshake: serverTime " + serverTime->ToText() +
+                           " is implausible (before 2020 or more than a day ahead of the device clock); "
+                           "the device clock is used");
+    }
   }
   Initialized.Raise(s.parameters, s.gameSettings);
   SetStatus(Status::Initialized);

@@ -27,6 +27,13 @@ std::string ZelGmHelper::BodyForLog(std::string_view body) {
   return masked + "...";
 }
 
+std::string ZelGmHelper::DescribeRefusal(const std::optional<ZelkorUtils::JsonMap>& result) {
+  if (!result) return "the answer is not a JSON object";
+  const ZelkorUtils::JsonValue* code = result->Find("ServerReturnCode");
+  if (code == nullptr) return "the answer has no ServerReturnCode";
+  return "ServerReturnCode " + BodyForLog(code->ToJson());
+}
+
 bool ZelGmHelper::GetServerResult(std::string_view response, std::optional<ZelkorUtils::JsonMap>& result) {
   ZelkorUtils::JsonResult decoded = ZelkorUtils::Json::Deserialize(response);
   if (decoded.HasError()) {

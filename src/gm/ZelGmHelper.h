@@ -25,6 +25,10 @@ class ZelGmHelper {
   /// object. Failures are logged at Error level; nothing throws.
   static bool GetServerResult(std::string_view response, std::optional<ZelkorUtils::JsonMap>& result);
 
+  /// Why an answer that GetServerResult refused was refused, for a log line: "ServerReturnCode 3",
+  /// "the answer has no ServerReturnCode" or "the answer is not a JSON object".
+  static std::string DescribeRefusal(const std::optional<ZelkorUtils::JsonMap>& result);
+
   /// A response body fit for a log line: cut to MaxLoggedBodyBytes, and the configured secret
   /// key masked should a server or proxy ever echo the request.
   static std::string BodyForLog(std::string_view body);

@@ -261,11 +261,17 @@ engine::Routine ZelGmPlayerProgress::SendProgressRoutine(std::string json, detai
   std::optional<ZelkorUtils::JsonMap> result;
   ZelGmHelper::GetServerResult(request->Text(), result);
   const ZelkorUtils::JsonValue* code = result ? result->Find("ServerReturnCode") : nullptr;
+  // Only a JSON number is a code: null or a text is as unreadable as a body that is not an
+  // object. Such answers, server errors (5xx) and failed transfers keep the records for a retry
+  // rather than count them as delivered.
+  const bool numericCode = code != nullptr && (code->IsInteger() || code->IsDouble());
   const std::optional<std::int32_t> codeValue =
-      code == nullptr ? std::nullopt : detail::GmConvert::ToInt32(*code);
-  // A code that is not a number is as unreadable as a body that is not an object: keep the
-  // records and try again rather than count them as delivered.
-  const bool rejected = !result || (code != nullptr && (!codeValue || *codeValue == -1));
+      numericCode ? detail::GmConvert::ToInt32(*code) : std::optional<std::int32_t>{};
+  const bool transportFailed = request->ResultKind() == engine::WebRequestResult::ConnectionError ||
+                               request->ResultKind() == engine::WebRequestResult::DataProcessingError;
+  const bool serverError = request->ResponseCode() >= 500;
+  const bool rejected = transportFailed || serverError || !result ||
+                        (code != nullptr && (!codeValue || *codeValue == -1));
   const std::string failure = fmt::format("UpdatePlayerProgress REJECTED! responseCode: {0} errorCode: {1}",
                                           request->ResponseCode(), ZelGmHelper::BodyForLog(request->Text()));
   if (rejected) {

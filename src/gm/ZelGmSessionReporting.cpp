@@ -86,6 +86,9 @@ ZelGmSessionReporting::~ZelGmSessionReporting() {
     ZelGmControllerBase::ApplicationQuit.Unsubscribe(this, &ZelGmSessionReporting::OnApplicationQuit);
   }
   StopIntervalRoutine();
+  if (_storePlayTimeRoutine && CoroutineController::IsCoroutineRunning(*_storePlayTimeRoutine)) {
+    CoroutineController::StopCoroutine(*_storePlayTimeRoutine);
+  }
 }
 
 void ZelGmSessionReporting::OnControllerInitialized() {
@@ -94,6 +97,26 @@ void ZelGmSessionReporting::OnControllerInitialized() {
   ZelGmControllerBase::ApplicationQuit.Subscribe(this, &ZelGmSessionReporting::OnApplicationQuit);
   _listensToRelays = true;
   _stopwatch.Start();
+  // Reports wait for the handshake and pause while sends fail; the seconds are stored anyway.
+  engine::Routine routine = StorePlayTimeInInterval(_lifeline.Get());
+  _storePlayTimeRoutine = routine.Identity().GeneratedKey();
+  CoroutineController::StartCoroutine(std::move(routine), *_storePlayTimeRoutine);
+}
+
+engine::Routine ZelGmSessionReporting::StorePlayTimeInInterval(detail::Lifeline::Watch alive) {
+  while (true) {
+    co_yield engine::WaitForSecondsRealtime{static_cast<float>(SendSessionDataInterval)};
+    if (alive.expired()) co_return;
+    StorePlayTime();
+  }
+}
+
+void ZelGmSessionReporting::StorePlayTime() {
+  if (!_stopwatch.IsRunning()) return;
+  const int seconds = RoundedSeconds(_stopwatch.ElapsedSeconds());
+  if (seconds < 1) return;
+  _stopwatch.Restart();
+  SetDuration(detail::GmNumbers::AddClamped(Duration(), seconds));
 }
 
 void ZelGmSessionReporting::OnGmInitialized() {

@@ -72,7 +72,8 @@ class ZelGmSessionReporting {
   static constexpr std::string_view RetrySessionSuccessDataKey = "RetrySessionSuccess";
   /// Seconds of real time before a failed delivery or confirmation is tried again.
   static constexpr int RetryInterval = 10;
-  /// Seconds of game time between two reports while in the foreground.
+  /// Seconds of game time between two reports while in the foreground; also the real-time
+  /// period at which the stopwatch's seconds are stored, so a kill loses at most one interval.
   static constexpr int SendSessionDataInterval = 30;
 
   /// Listens to tracking authorization now, to the controller's relays once its start-up is
@@ -174,6 +175,8 @@ class ZelGmSessionReporting {
   static int RoundedSeconds(double seconds);
 
   engine::Routine SendSessionDataInInterval(detail::Lifeline::Watch alive);
+  engine::Routine StorePlayTimeInInterval(detail::Lifeline::Watch alive);
+  void StorePlayTime();
   engine::Routine AwaitSessionData(std::unique_ptr<engine::WebRequest> request,
                                    Models::UpdateSession::SentSessionDataContainer pending,
                                    std::vector<std::string> keys, int duration, detail::Lifeline::Watch alive);
@@ -190,6 +193,8 @@ class ZelGmSessionReporting {
   double _estimatedRewardedRevenue = 0.0;
   // The generated key of the running interval routine; none when it does not run.
   std::optional<std::string> _sendSessionDataInIntervalEnumerator;
+  // The generated key of the routine that stores the stopwatch's seconds every interval.
+  std::optional<std::string> _storePlayTimeRoutine;
   detail::GmStopwatch _stopwatch;
   // Aggregated impressions by network + "_" + unit format, in the order first seen.
   std::unordered_map<std::string, std::size_t> _impressionIndex;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "GmTestFixture.h"
 #include "engine/io/PlayerPrefs.h"
+#include "gm/GmClock.h"
 #include "gm/RemoteSettings/RemoteInt.h"
 #include "gm/RemoteSettings/ZelRemoteSettingsProvider.h"
 #include "gm/ZelGm.h"
@@ -26,9 +29,18 @@ using ZelkorGM::RemoteSettings::RemoteInt;
 
 bool GmInitialized() { return ZelGm::IsInitialized(); }
 
+// 2024-01-01 00:00:00 UTC in Unix milliseconds.
+constexpr std::int64_t kNewYear2024Ms = 1'704'067'200'000;
+constexpr std::int64_t kDayMs = 86'400'000;
+
+void PinDeviceClock() {
+  ZelkorGM::GmClock::SetSource([] { return ZelkorUtils::DateTime{std::chrono::milliseconds{kNewYear2024Ms}}; });
+}
+
 TEST_F(GmTest, FirstStartOnlineTakesPlayerAssignmentSettingsAndServerTime) {
   StartServer();
-  Server().SetServerTime(86'400'000);  // one day after the epoch
+  PinDeviceClock();
+  Server().SetServerTime(kNewYear2024Ms + kDayMs);  // a day ahead of the device: the most that is believed
   RemoteInt interval("idfaAuthorizationInterval", 3);
   bool sawInitializedWhileStarting = false;
   ZelGm::Initialized.Subscribe([&](const ZelGm::Parameters& parameters, const ZelkorGM::ZelGmGameSettings&) {
@@ -51,8 +63,8 @@ TEST_F(GmTest, FirstStartOnlineTakesPlayerAssignmentSettingsAndServerTime) {
   EXPECT_FLOAT_EQ(settings.MinClientVersion(), 0.5F);
   EXPECT_EQ(settings.AppStoreId().value_or(""), "com.quendra.runner");
   EXPECT_EQ(settings.AdjustGiftEventToken().value_or(""), "gift-token");
-  EXPECT_EQ(ZelGm::ServerTime(), ZelkorUtils::DateTime{std::chrono::days{1}});
-  EXPECT_TRUE(Logged("Server Time is set to 01/02/1970 00:00:00 Time Difference is "));
+  EXPECT_EQ(ZelGm::ServerTime(), ZelkorUtils::DateTime{std::chrono::milliseconds{kNewYear2024Ms + kDayMs}});
+  EXPECT_TRUE(Logged("Server Time is set to 01/02/2024 00:00:00 Time Difference is -86400"));
   EXPECT_TRUE(sawInitializedWhileStarting);
   EXPECT_EQ(Statuses(), (std::vector<Status>{Status::Initializing, Status::Initialized}));
 
@@ -192,8 +204,9 @@ class GmRetryTest : public GmTest, public ::testing::WithParamInterface<RetryCas
   }
 };
 
-void Fault(gmdev::DevServer& server, gmdev::FaultKind kind, int returnCode = -1, int delayMs = 0) {
-  ASSERT_TRUE(server.SetFault("initialize", gmdev::Fault{kind, delayMs, returnCode, 0}));
+void Fault(gmdev::DevServer& server, gmdev::FaultKind kind, int returnCode = -1, int delayMs = 0,
+           int httpStatus = 200) {
+  ASSERT_TRUE(server.SetFault("initialize", gmdev::Fault{kind, delayMs, returnCode, 0, httpStatus}));
 }
 
 const RetryCase kRetryCases[] = {
@@ -210,6 +223,18 @@ const RetryCase kRetryCases[] = {
      [](GmTest&, gmdev::DevServer& s, ZelkorGM::GmSettings&) { Fault(s, gmdev::FaultKind::ReturnCode, 5); },
      [](GmTest&, gmdev::DevServer& s, int) { s.ClearFaults(); },
      "Server Error! ServerReturnCode: 5 result[\"ServerReturnCode\"] = 5"},
+    // A 200 status line whose body is cut off or stalls is no answer at all.
+    {"CutBody", [](GmTest&, gmdev::DevServer& s, ZelkorGM::GmSettings&) { Fault(s, gmdev::FaultKind::CutBody); },
+     [](GmTest&, gmdev::DevServer& s, int) { s.ClearFaults(); }, "Initialization FAILED!\nresponseCode: 0\nerror: "},
+    {"StalledBody",
+     [](GmTest&, gmdev::DevServer& s, ZelkorGM::GmSettings&) { Fault(s, gmdev::FaultKind::StalledBody); },
+     [](GmTest&, gmdev::DevServer& s, int) { s.ClearFaults(); }, "Initialization FAILED!\nresponseCode: 0\nerror: "},
+    {"ZeroCodeWithHttp500",
+     [](GmTest&, gmdev::DevServer& s, ZelkorGM::GmSettings&) { Fault(s, gmdev::FaultKind::ReturnCode, 0, 0, 500); },
+     [](GmTest&, gmdev::DevServer& s, int) { s.ClearFaults(); }, "Initialization FAILED!\nresponseCode: 500"},
+    {"NullCode", [](GmTest&, gmdev::DevServer& s, ZelkorGM::GmSettings&) { Fault(s, gmdev::FaultKind::NullCode); },
+     [](GmTest&, gmdev::DevServer& s, int) { s.ClearFaults(); },
+     "the GM service refused the handshake: ServerReturnCode null"},
     {"NoAnswer",
      [](GmTest&, gmdev::DevServer& s, ZelkorGM::GmSettings&) { Fault(s, gmdev::FaultKind::NoAnswer, -1, 50); },
      [](GmTest&, gmdev::DevServer& s, int) { s.ClearFaults(); }, "responseCode: 503"},
@@ -220,7 +245,8 @@ const RetryCase kRetryCases[] = {
        game.secretKey = "not-the-key";
        s.UpsertGame(game);
      },
-     "Server Error! ServerReturnCode: 3"},
+     // The request layer logs a plain 200; the refusal is named beside it.
+     "POST /tracker/initialize: the GM service refused the handshake: ServerReturnCode 3"},
     {"ServerDown", [](GmTest&, gmdev::DevServer& s, ZelkorGM::GmSettings&) { s.Stop(); },
      [](GmTest& test, gmdev::DevServer&, int port) { GmRetryTest::RestartServer(test, GmTest::Game(), port); },
      "Initialization FAILED!\nresponseCode: 0\nerror: "},
@@ -263,6 +289,34 @@ TEST_P(GmRetryTest, FailedHandshakeIsRetriedEveryTenSecondsUntilItSucceeds) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, GmRetryTest, ::testing::ValuesIn(kRetryCases),
                          [](const ::testing::TestParamInfo<RetryCase>& p) { return std::string(p.param.name); });
+
+// An implausible server clock is not taken: the device clock serves, so the times derived from it
+// neither repeat on every launch (negative) nor overflow (huge).
+TEST_F(GmTest, ImplausibleServerTimeLeavesTheDeviceClockInCharge) {
+  struct Case {
+    const char* name;
+    std::int64_t serverTimeMs;
+  };
+  const Case cases[] = {
+      {"negative", -kDayMs},
+      {"huge", std::numeric_limits<std::int64_t>::max()},
+      {"two days ahead", kNewYear2024Ms + 2 * kDayMs},
+      {"one day after the epoch", kDayMs},
+  };
+  StartServer();
+  PinDeviceClock();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().SetServerTime(c.serverTimeMs);
+    CreateController();
+    ASSERT_TRUE(PumpUntil(GmInitialized));
+    EXPECT_TRUE(Logged("GM handshake: serverTime " + std::to_string(c.serverTimeMs) + " is implausible"));
+    EXPECT_FALSE(Logged("Server Time is set to"));
+    EXPECT_EQ(ZelGm::ServerTimeNow(), ZelkorUtils::DateTime{std::chrono::milliseconds{kNewYear2024Ms}});
+    Restart();
+    PinDeviceClock();
+  }
+}
 
 // ---- trust ----
 

@@ -312,11 +312,13 @@ struct AnswerCase {
   int returnCode;
   int httpStatus;
   bool retried;
+  // The status in the "REJECTED!" line; 0 for a transfer that failed part-way.
+  int loggedStatus;
 };
 
 class GmProgressAnswerTest : public GmReportingTest, public ::testing::WithParamInterface<AnswerCase> {};
 
-TEST_P(GmProgressAnswerTest, MinusOneAndUnreadableAnswersAreRetriedOthersDrop) {
+TEST_P(GmProgressAnswerTest, MinusOneUnreadableServerErrorAndFailedTransferAreRetriedOthersDrop) {
   const AnswerCase& c = GetParam();
   SeedProgress(1);
   StartOnline();
@@ -326,7 +328,7 @@ TEST_P(GmProgressAnswerTest, MinusOneAndUnreadableAnswersAreRetriedOthersDrop) {
   Progress().StopProgress(1);
   ASSERT_TRUE(PumpUntilQuiet());
   ASSERT_EQ(Requests(kEndpoint).size(), 1U);
-  const int status = c.kind == gmdev::FaultKind::Http500 ? 500 : c.httpStatus;
+  const int status = c.loggedStatus;
   EXPECT_EQ(Logged("UpdatePlayerProgress REJECTED! responseCode: " + std::to_string(status)), c.retried || status != 200);
 
   if (c.retried) {
@@ -349,12 +351,20 @@ TEST_P(GmProgressAnswerTest, MinusOneAndUnreadableAnswersAreRetriedOthersDrop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, GmProgressAnswerTest,
-    ::testing::Values(AnswerCase{"ReturnCodeMinusOne", gmdev::FaultKind::ReturnCode, -1, 200, true},
-                      AnswerCase{"MinusOneWithHttp502", gmdev::FaultKind::ReturnCode, -1, 502, true},
-                      AnswerCase{"Http500", gmdev::FaultKind::Http500, -1, 200, true},
-                      AnswerCase{"MalformedBody", gmdev::FaultKind::MalformedBody, -1, 200, true},
-                      AnswerCase{"ReturnCodeFive", gmdev::FaultKind::ReturnCode, 5, 200, false},
-                      AnswerCase{"FiveWithHttp503", gmdev::FaultKind::ReturnCode, 5, 503, false}),
+    ::testing::Values(AnswerCase{"ReturnCodeMinusOne", gmdev::FaultKind::ReturnCode, -1, 200, true, 200},
+                      AnswerCase{"MinusOneWithHttp502", gmdev::FaultKind::ReturnCode, -1, 502, true, 502},
+                      AnswerCase{"Http500", gmdev::FaultKind::Http500, -1, 200, true, 500},
+                      AnswerCase{"MalformedBody", gmdev::FaultKind::MalformedBody, -1, 200, true, 200},
+                      // Server errors keep the records whatever their body says.
+                      AnswerCase{"ZeroWithHttp500", gmdev::FaultKind::ReturnCode, 0, 500, true, 500},
+                      AnswerCase{"FiveWithHttp503", gmdev::FaultKind::ReturnCode, 5, 503, true, 503},
+                      // A code that is not a number is unreadable, even a text "0".
+                      AnswerCase{"NullCode", gmdev::FaultKind::NullCode, -1, 200, true, 200},
+                      AnswerCase{"TextCodeZero", gmdev::FaultKind::TextCode, 0, 200, true, 200},
+                      // A 200 status line and then a broken body: no answer at all.
+                      AnswerCase{"CutBody", gmdev::FaultKind::CutBody, -1, 200, true, 0},
+                      AnswerCase{"StalledBody", gmdev::FaultKind::StalledBody, -1, 200, true, 0},
+                      AnswerCase{"ReturnCodeFive", gmdev::FaultKind::ReturnCode, 5, 200, false, 200}),
     [](const ::testing::TestParamInfo<AnswerCase>& p) { return std::string(p.param.name); });
 
 TEST_F(GmProgressTest, ProgressSwitchedOffOnTheServerDiscardsEverything) {

@@ -12,6 +12,7 @@
 #include "gm/GmClock.h"
 #include "gm/Models/AdFormat.h"
 #include "gm/Models/UpdateSession/ImpressionData.h"
+#include "gm/Models/UpdateSession/SentSessionDataContainer.h"
 #include "gm/ZelGm.h"
 #include "gm/ZelGmControllerBase.h"
 #include "gm/ZelGmReporting.h"
@@ -22,6 +23,7 @@ namespace {
 
 using ZelkorGM::ZelGm;
 using ZelkorGM::ZelGmSessionReporting;
+using ZelkorGM::Models::UpdateSession::SentSessionDataContainer;
 using ZelkorUtils::Models::AdFormat;
 
 constexpr std::string_view kData = "updateSessionData";
@@ -164,6 +166,52 @@ TEST_F(GmSessionTest, FailedDeliveryThenSuccessSendsBothEntriesAndConfirmsBothKe
   Seconds(10.5F);
   ASSERT_TRUE(PumpUntilQuiet());
   EXPECT_EQ(Requests(kData).size(), 2U);
+}
+
+// A 200 status line and then a body that is cut off is not a delivery: the entry stays and goes
+// out again with the retry.
+TEST_F(GmSessionTest, AnswerCutOffAfterItsStatusLineKeepsTheEntryForTheRetry) {
+  StartPinned();
+  Fault(kData, gmdev::FaultKind::CutBody);
+  Seconds(4.0F);
+  Background();
+  EXPECT_TRUE(Logged("ReportSessionForNewMarketing FAILED!\nresponseCode: 0\nerror: "));
+  const std::string first = Key(1'704'067'200);
+  EXPECT_EQ(Session().SentSessionData(), R"({"impressionDataList":[)" + Entry(first, 4) + "]}");
+  EXPECT_TRUE(Session().UpdatedSessionDataKeyString().empty());
+
+  Seconds(10.5F);
+  ASSERT_TRUE(PumpUntilQuiet());
+  EXPECT_EQ(ServerEntries(Server()), (std::vector<std::pair<std::string, int>>{{first, 4}}));
+  EXPECT_EQ(Session().SentSessionData(), "{}");
+}
+
+// The seconds are stored at every interval, also before the handshake and while sends fail, so a
+// kill loses at most one interval of play.
+TEST_F(GmSessionTest, PlayTimeIsStoredEveryIntervalBeforeTheHandshakeAndWhileSendsFail) {
+  StartServer();
+  StartOffline();
+  Seconds(65.0F);
+  EXPECT_GE(Session().Duration(), 60);
+  const int offline = Session().Duration();
+
+  Restart();
+  PinClocks();
+  Server().SetServerTime(kNewYear2024Ms);
+  Fault(kData, gmdev::FaultKind::Http500, -1, /*count=*/0);
+  CreateControllerWith({});
+  ASSERT_TRUE(PumpUntil([] { return ZelGm::IsInitialized(); }));
+  ASSERT_TRUE(PumpUntilQuiet());
+  Seconds(95.0F);
+  ASSERT_TRUE(PumpUntilQuiet());
+  // Nothing was delivered; the failed entry holds what was stored before the restart, and the
+  // seconds since are stored beside it up to the last interval.
+  EXPECT_TRUE(Server().SessionData().empty());
+  SentSessionDataContainer pending;
+  ASSERT_FALSE(ZelkorGM::ZelGmSessionReporting::ReadPendingEntries(Session().SentSessionData(), pending));
+  int stored = Session().Duration();
+  for (const auto& entry : pending.SentImpressionDataList) stored += entry.Duration;
+  EXPECT_GE(stored, offline + 95 - ZelkorGM::ZelGmSessionReporting::SendSessionDataInterval);
 }
 
 TEST_F(GmSessionTest, FailedConfirmationIsRetriedAfterTenSeconds) {

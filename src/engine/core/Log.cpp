@@ -24,7 +24,9 @@ struct Console {
     logger = std::make_shared<spdlog::logger>("quendra", stderrSink);
     logger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
     logger->set_level(spdlog::level::trace);
-    logger->flush_on(spdlog::level::warn);
+    // Every line goes through to the file at once: a kill must not take the last lines with it
+    // (they tell what happened just before it, a store commit or a network send).
+    logger->flush_on(spdlog::level::trace);
   }
 };
 

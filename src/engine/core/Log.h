@@ -2,6 +2,7 @@
 // The engine's log console: four channels (info, warning, error, exception)
 // written to stderr and, once configured, to a rotating file (spdlog).
 // Listeners see every line, which is how tests assert on log output.
+// Every line is flushed as it is written, so a killed process loses none.
 // Main thread use is expected; writing is thread-safe.
 
 #include <cstdint>

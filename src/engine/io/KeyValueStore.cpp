@@ -9,6 +9,11 @@
 #include <variant>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "engine/io/IoLog.h"
 
@@ -92,11 +97,75 @@ std::int64_t UnixSeconds() {
       .count();
 }
 
+// Why path cannot be written, or nullopt when it can. Besides the process's access rights, a
+// file or folder without any write permission bit counts as read-only, so a save file made
+// read-only is refused even for a user whose rights would override its mode.
+std::optional<std::string> NotWritable(const std::filesystem::path& path, const char* what) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? std::nullopt
+                           : std::optional<std::string>(std::string(what) + " " + Quote(path) +
+                                                        " cannot be examined: " + std::strerror(errno));
+  }
+  if (::access(path.c_str(), W_OK) != 0) {
+    return std::string(what) + " " + Quote(path) + " is not writable: " + std::strerror(errno);
+  }
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return std::string(what) + " " + Quote(path) + " is not writable: it has no write permission";
+  }
+  return std::nullopt;
+}
+
+struct DbHandle {
+  DbPtr db;
+  std::string error;
+};
+
+// Opens a plain connection to path (no schema checks), for copies.
+DbHandle OpenPlain(const std::filesystem::path& path, int flags) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  DbHandle handle{DbPtr(raw), {}};
+  if (rc != SQLITE_OK) {
+    handle.error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    handle.db.reset();
+  }
+  return handle;
+}
+
+std::string FirstText(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return {};
+  StmtPtr stmt(raw);
+  if (sqlite3_step(stmt.get()) != SQLITE_ROW) return {};
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+  return text != nullptr ? text : "";
+}
+
+// Copies every page of from's main database into to's with the backup API.
+std::optional<std::string> CopyPages(sqlite3* from, sqlite3* to) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (backup == nullptr) return std::string(sqlite3_errmsg(to));
+  const int stepped = sqlite3_backup_step(backup, -1);
+  const int finished = sqlite3_backup_finish(backup);
+  if (stepped != SQLITE_DONE) return std::string(sqlite3_errstr(stepped));
+  if (finished != SQLITE_OK) return std::string(sqlite3_errmsg(to));
+  return std::nullopt;
+}
+
+// A healthy copy of one of our stores: it opens, passes the integrity check and carries our id.
+bool IsHealthyCopy(sqlite3* db) {
+  return FirstText(db, "PRAGMA quick_check") == "ok" &&
+         FirstText(db, "PRAGMA application_id") == std::to_string(kApplicationId);
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
   std::filesystem::path path;
   std::optional<std::filesystem::path> movedAside;
+  bool restored = false;
+  bool inTransaction = false;
   DbPtr db;
   StmtPtr upsert;
   StmtPtr erase;
@@ -154,6 +223,9 @@ struct KeyValueStore::Impl {
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+      return OpenFailure{false, "the file is read-only: progress could not be saved"};
+    }
 
     // Identify the file before changing anything in it: switching to WAL
     // rewrites the header, which must never happen to a foreign file.
@@ -342,6 +414,29 @@ IoResult<std::filesystem::path> MoveAside(const std::filesystem::path& path) {
   return aside;
 }
 
+// Writes the last-good copy of path, when there is a healthy one, as the store file at path
+// (which must not exist). True when it was restored.
+bool RestoreLastGoodCopy(const std::filesystem::path& path) {
+  const std::filesystem::path copy = KeyValueStore::LastGoodCopyPath(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(copy, ec)) return false;
+  DbHandle from = OpenPlain(copy, SQLITE_OPEN_READWRITE);
+  if (!from.db || !IsHealthyCopy(from.db.get())) {
+    IoLog::Write(IoLogLevel::Error, "Key-value store " + Quote(path) + ": the last-good copy " + Quote(copy) +
+                                        " is damaged too; it is left alone");
+    return false;
+  }
+  DbHandle to = OpenPlain(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!to.db) return false;
+  if (auto error = CopyPages(from.db.get(), to.db.get())) {
+    IoLog::Write(IoLogLevel::Error, "Key-value store " + Quote(path) + ": cannot restore the last-good copy: " + *error);
+    to.db.reset();
+    std::filesystem::remove(path, ec);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
@@ -363,6 +458,14 @@ IoResult<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& path) {
     }
   }
 
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  if (auto reason = NotWritable(folder, "the folder")) {
+    return fail(*reason + "; progress could not be saved");
+  }
+  if (auto reason = NotWritable(path, "the file")) {
+    return fail(*reason + "; progress could not be saved");
+  }
+
   auto attempt = Impl::TryOpen(path);
   if (auto* failure = std::get_if<OpenFailure>(&attempt)) {
     if (!failure->damaged) {
@@ -374,14 +477,18 @@ IoResult<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& path) {
     if (!aside) {
       return fail(reason + "; " + aside.ErrorMessage());
     }
+    const bool restored = RestoreLastGoodCopy(path);
     IoLog::Write(IoLogLevel::Error, "Key-value store " + Quote(path) + " is damaged (" + reason +
                                         "); moved it aside to " + Quote(aside.Value()) +
-                                        " and started a fresh store");
+                                        (restored ? " and restored the last-good copy " +
+                                                        Quote(LastGoodCopyPath(path))
+                                                  : std::string(" and started a fresh store")));
     attempt = Impl::TryOpen(path);
     if (auto* again = std::get_if<OpenFailure>(&attempt)) {
       return fail("fresh store after moving the damaged file aside: " + again->reason);
     }
     std::get<std::unique_ptr<Impl>>(attempt)->movedAside = std::move(aside).Value();
+    std::get<std::unique_ptr<Impl>>(attempt)->restored = restored;
   }
   return KeyValueStore(std::move(std::get<std::unique_ptr<Impl>>(attempt)));
 }
@@ -446,6 +553,95 @@ IoResult<void> KeyValueStore::DeleteAll() {
   }
   _impl->cache.clear();
   return {};
+}
+
+IoResult<void> KeyValueStore::BeginTransaction() {
+  if (_impl->inTransaction) {
+    return _impl->WriteError("begin a transaction inside another");
+  }
+  if (sqlite3_exec(_impl->db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return _impl->WriteError("begin a transaction");
+  }
+  _impl->inTransaction = true;
+  return {};
+}
+
+IoResult<void> KeyValueStore::CommitTransaction() {
+  if (!_impl->inTransaction) {
+    return _impl->WriteError("commit without a transaction");
+  }
+  if (sqlite3_exec(_impl->db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    IoError error = _impl->WriteError("commit a transaction");
+    RollbackTransaction();
+    return error;
+  }
+  _impl->inTransaction = false;
+  return {};
+}
+
+void KeyValueStore::RollbackTransaction() {
+  if (!_impl->inTransaction) {
+    return;
+  }
+  sqlite3_exec(_impl->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  _impl->inTransaction = false;
+  // The cache took the dropped writes; it is read again from what is committed.
+  _impl->cache.clear();
+  if (auto failure = _impl->LoadCache()) {
+    IoLog::Write(IoLogLevel::Error, "Key-value store " + Quote(_impl->path) +
+                                        ": cannot read the entries after a rollback: " + failure->reason);
+  }
+}
+
+bool KeyValueStore::InTransaction() const { return _impl->inTransaction; }
+
+std::filesystem::path KeyValueStore::LastGoodCopyPath(const std::filesystem::path& storeFile) {
+  return storeFile.string() + ".last-good";
+}
+
+IoResult<void> KeyValueStore::SaveLastGoodCopy() {
+  const std::filesystem::path copy = LastGoodCopyPath(_impl->path);
+  const auto fail = [&](const std::string& why) -> IoResult<void> {
+    IoError error{"Key-value store " + Quote(_impl->path) + ": cannot write the last-good copy " + Quote(copy) +
+                  ": " + why};
+    IoLog::Write(IoLogLevel::Error, error.message);
+    return error;
+  };
+  if (_impl->inTransaction) return fail("a transaction is open");
+  const std::filesystem::path temporary = copy.string() + ".tmp";
+  std::error_code ec;
+  std::filesystem::remove(temporary, ec);
+  {
+    DbHandle to = OpenPlain(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!to.db) return fail(to.error);
+    if (auto error = CopyPages(_impl->db.get(), to.db.get())) return fail(*error);
+    // The copy stands alone: no WAL file beside it.
+    FirstText(to.db.get(), "PRAGMA journal_mode=DELETE");
+    if (!IsHealthyCopy(to.db.get())) {
+      to.db.reset();
+      std::filesystem::remove(temporary, ec);
+      return fail("the copy does not pass the integrity check");
+    }
+  }
+  std::filesystem::rename(temporary, copy, ec);
+  if (ec) return fail(ec.message());
+  return {};
+}
+
+bool KeyValueStore::RestoredFromLastGoodCopy() const { return _impl->restored; }
+
+KeyValueTransaction::KeyValueTransaction(KeyValueStore& store) : _store(store), _began(store.BeginTransaction()) {
+  _open = _began.Ok();
+}
+
+KeyValueTransaction::~KeyValueTransaction() {
+  if (_open) _store.RollbackTransaction();
+}
+
+IoResult<void> KeyValueTransaction::Commit() {
+  if (!_open) return _began.Ok() ? IoResult<void>(IoError{"the transaction was already committed"}) : _began;
+  _open = false;
+  return _store.CommitTransaction();
 }
 
 const std::filesystem::path& KeyValueStore::Path() const { return _impl->path; }

@@ -16,7 +16,17 @@
 //
 // Damage: a file that is not a database, is corrupted, or holds some other
 // schema is renamed to "<name>.corrupt-<unix seconds>" (never deleted), the
-// failure is logged naming both files, and a fresh empty store is opened.
+// failure is logged naming both files, and the store is restored from its
+// last-good copy ("<name>.last-good", written by SaveLastGoodCopy with
+// SQLite's backup API) when that copy is healthy, else started empty.
+//
+// Transactions: writes between BeginTransaction and CommitTransaction (or a
+// KeyValueTransaction's Commit) are committed together or not at all; a kill
+// in between leaves the store as it was before the transaction.
+//
+// Access: Open refuses a file or folder that cannot be written (no write
+// permission, read-only file system) with an error naming it, instead of
+// opening it read-only.
 //
 // Threads: a store is used from one thread at a time (the main thread).
 //
@@ -79,6 +89,23 @@ class KeyValueStore {
   /// Removes every entry; committed on success.
   IoResult<void> DeleteAll();
 
+  /// Starts a transaction: later writes are committed together by CommitTransaction.
+  IoResult<void> BeginTransaction();
+  /// Commits the writes since BeginTransaction; on failure they are rolled back.
+  IoResult<void> CommitTransaction();
+  /// Drops the writes since BeginTransaction; the cache returns to the committed entries.
+  void RollbackTransaction();
+  /// True between BeginTransaction and its commit or rollback.
+  bool InTransaction() const;
+
+  /// Writes a consistent copy of the committed store to LastGoodCopyPath() with SQLite's backup
+  /// API: first to a temporary file, checked, then renamed over the old copy.
+  IoResult<void> SaveLastGoodCopy();
+  /// Where SaveLastGoodCopy writes: "<store file>.last-good".
+  static std::filesystem::path LastGoodCopyPath(const std::filesystem::path& storeFile);
+  /// True when Open found the file damaged and restored it from the last-good copy.
+  bool RestoredFromLastGoodCopy() const;
+
   /// The database file this store was opened on.
   const std::filesystem::path& Path() const;
   /// Where a damaged file found by Open was moved to, or nullopt when the file was healthy.
@@ -88,6 +115,28 @@ class KeyValueStore {
   struct Impl;
   explicit KeyValueStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> _impl;
+};
+
+/// Scoped transaction on a store: begun at construction, rolled back at destruction unless
+/// committed. Writes made while it is open are committed together.
+class KeyValueTransaction {
+ public:
+  /// Begins a transaction on store; Ok() tells whether it began.
+  explicit KeyValueTransaction(KeyValueStore& store);
+  /// Rolls back when not committed.
+  ~KeyValueTransaction();
+  KeyValueTransaction(const KeyValueTransaction&) = delete;
+  KeyValueTransaction& operator=(const KeyValueTransaction&) = delete;
+
+  /// The result of beginning the transaction.
+  const IoResult<void>& Began() const { return _began; }
+  /// Commits the writes; on failure they are rolled back.
+  IoResult<void> Commit();
+
+ private:
+  KeyValueStore& _store;
+  IoResult<void> _began;
+  bool _open = false;
 };
 
 }  // namespace engine

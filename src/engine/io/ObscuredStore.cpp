@@ -365,6 +365,8 @@ IoResult<void> ObscuredStore::DeleteKey(std::string_view key) {
   return _impl->store->DeleteKey(StorageKey(key));
 }
 
+KeyValueStore& ObscuredStore::Underlying() const { return *_impl->store; }
+
 void ObscuredStore::SetIntegrityHandler(IntegrityHandler handler) {
   _impl->handler = std::move(handler);
 }

@@ -79,6 +79,9 @@ class ObscuredStore {
   /// Removes the entry under key (absent is fine); committed on success.
   IoResult<void> DeleteKey(std::string_view key);
 
+  /// The store the entries are kept in (for transactions and copies).
+  KeyValueStore& Underlying() const;
+
   /// Installs the handler told about rejected entries; an empty handler only logs.
   void SetIntegrityHandler(IntegrityHandler handler);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -113,11 +114,14 @@ struct Settings::Impl {
   std::filesystem::path file;
   std::string sourceName = "(no file)";
   std::vector<std::string> secrets;
+  // Every key a lookup asked for, so a key nobody reads can be named.
+  mutable std::set<std::string, std::less<>> asked;
 
   std::string Where() const { return "Settings '" + sourceName + "'"; }
 
   template <class T>
   IoResult<T> Lookup(std::string_view key, T defaultValue, const Settings& owner) const {
+    asked.emplace(key);
     if (auto env = EnvValue(key)) {
       if (auto parsed = ParseEnv<T>(*env)) {
         return std::move(*parsed);
@@ -218,7 +222,36 @@ IoResult<bool> Settings::GetBool(std::string_view key, bool defaultValue) const 
 }
 
 bool Settings::Has(std::string_view key) const {
+  _impl->asked.emplace(key);
   return EnvValue(key).has_value() || static_cast<bool>(_impl->table.at_path(key));
+}
+
+namespace {
+
+void CollectLeafKeys(const toml::table& from, const std::string& prefix, std::vector<std::string>& out) {
+  for (const auto& [name, node] : from) {
+    const std::string key = prefix + std::string(name.str());
+    if (const auto* child = node.as_table()) {
+      CollectLeafKeys(*child, key + ".", out);
+    } else {
+      out.push_back(key);
+    }
+  }
+}
+
+}  // namespace
+
+IoResult<void> Settings::CheckEveryKeyRead() const {
+  std::vector<std::string> keys;
+  CollectLeafKeys(_impl->table, "", keys);
+  std::string unknown;
+  for (const std::string& key : keys) {
+    if (_impl->asked.contains(key)) continue;
+    unknown += unknown.empty() ? "'" : ", '";
+    unknown += key + "'";
+  }
+  if (unknown.empty()) return {};
+  return Fail(_impl->Where() + ": unknown key" + (unknown.find(',') == std::string::npos ? " " : "s ") + unknown);
 }
 
 void Settings::MarkSecret(std::string_view key) {

@@ -53,6 +53,9 @@ class Settings {
   IoResult<bool> GetBool(std::string_view key, bool defaultValue = false) const;
   /// True when key has a value in the file or in the environment.
   bool Has(std::string_view key) const;
+  /// An error naming every value of the file that no lookup (Get…, Has) asked for so far: once
+  /// every part has read its settings, such a key is a typo or a setting that does not exist.
+  IoResult<void> CheckEveryKeyRead() const;
 
   /// Marks key (and every key below it) as secret: its value is never shown or logged.
   void MarkSecret(std::string_view key);

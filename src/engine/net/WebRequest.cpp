@@ -97,7 +97,7 @@ void WebRequest::Abort() {
     return;
   }
   _system->Cancel(*this);
-  Finish(WebRequestResult::ConnectionError, _responseCode, "Request aborted");
+  Finish(WebRequestResult::ConnectionError, 0, "Request aborted");
 }
 
 void WebRequest::Finish(WebRequestResult result, long responseCode, std::string error) {

@@ -7,11 +7,14 @@
 // Outcome kinds, as a game engine's web request reports them:
 //   Success              a response arrived with an HTTP status below 400;
 //   ConnectionError      no usable response: DNS, connect, TLS (untrusted or
-//                        wrong-host certificate), time-out, abort;
+//                        wrong-host certificate), time-out, abort, a body cut
+//                        off; the status is 0 and the body empty even when a
+//                        status line had arrived before the failure;
 //   ProtocolError        a response with status 400 or above; Error() reads
 //                        like "HTTP/1.1 500 Internal Server Error" and Text()
 //                        still holds the body;
-//   DataProcessingError  the response could not be taken in (too large).
+//   DataProcessingError  the response could not be taken in (too large); the
+//                        status is 0 and the body empty, as for ConnectionError.
 //
 // Lifetime: a request is owned by its caller and must stay where it is while
 // sent (it is neither copyable nor movable; hold it in a std::unique_ptr to pass
@@ -99,7 +102,7 @@ class WebRequest {
   bool IsDone() const { return _done; }
   /// The outcome kind; InProgress until done.
   WebRequestResult ResultKind() const { return _result; }
-  /// The HTTP status of the response, 0 when none arrived.
+  /// The HTTP status of the response; 0 when none arrived or the transfer failed part-way.
   long ResponseCode() const { return _responseCode; }
   /// The error text; empty on success.
   const std::string& Error() const { return _error; }

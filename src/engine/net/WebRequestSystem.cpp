@@ -317,14 +317,18 @@ void WebRequestSystem::Impl::Complete(CURL* easy, CURLcode code) {
   Delivery delivery;
   delivery.request = transfer->request;
   delivery.result = classified.result;
-  delivery.responseCode = responseCode;
   delivery.error = std::move(classified.error);
-  if (code != CURLE_OK) {
+  if (code == CURLE_OK) {
+    delivery.responseCode = responseCode;
+    delivery.body = std::move(transfer->response);
+  } else {
+    // A transfer that failed after its status line (cut off, timed out, over the body cap) is
+    // no response: neither its status nor its partial body may pass for an answer.
     delivery.logDetail = transfer->errorBuffer[0] != '\0'
                              ? std::string(transfer->errorBuffer.data())
                              : std::string(curl_easy_strerror(code));
+    if (responseCode != 0) delivery.logDetail += "; after status " + std::to_string(responseCode);
   }
-  delivery.body = std::move(transfer->response);
   delivery.headers = std::move(transfer->responseHeaders);
   Queue(std::move(delivery));
 }

@@ -115,6 +115,8 @@ void GameController::OnGameEnded(bool success) {
   }
   if (auto* progress = ZelkorGM::ZelGm::PlayerProgress()) progress->StopProgress(success ? 1 : 0);
   if (success) data.SetPlayerLevel(data.PlayerLevel() + 1);
+  // The level's result in one save, with a last-good copy of the store.
+  PlayerStats::SaveLevelResult();
   ++_levelsEnded;
   // The old level and the panel go once the fade covers them.
   LoadUnderCover([] {

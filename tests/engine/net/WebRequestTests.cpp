@@ -88,6 +88,30 @@ void AddHandlers(TestHttpsServer& server) {
                         response.set_header("X-Test", "get");
                         response.set_content("got", "text/plain");
                       });
+  // A 200 status line and then a body that stops: cut off after a part, or held until the
+  // client gives up.
+  server.Server().Get("/cut", [&server](const httplib::Request& request, httplib::Response& response) {
+    server.Record(request);
+    response.set_content_provider(1000, "application/json",
+                                  [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    if (offset > 0) return false;  // closes the connection
+                                    constexpr std::string_view kPart = R"({"ServerReturnCode":0})";
+                                    sink.write(kPart.data(), kPart.size());
+                                    return true;
+                                  });
+  });
+  server.Server().Get("/stall", [&server](const httplib::Request& request, httplib::Response& response) {
+    server.Record(request);
+    response.set_content_provider(1000, "application/json",
+                                  [&server](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    if (offset > 0) {
+                                      server.HoldUntilReleased();
+                                      return false;
+                                    }
+                                    sink.write("{", 1);
+                                    return true;
+                                  });
+  });
   server.Server().Get("/large",
                       [&server](const httplib::Request& request, httplib::Response& response) {
                         server.Record(request);
@@ -246,6 +270,38 @@ TEST_F(WebRequestTests, OversizedResponseIsADataProcessingError) {
   ASSERT_TRUE(PumpUntil(small, [&] { return request->IsDone(); }));
   EXPECT_EQ(request->ResultKind(), WebRequestResult::DataProcessingError);
   EXPECT_EQ(request->Error(), "Response body larger than 100 bytes");
+}
+
+// Whatever status line came first, a transfer that fails part-way is no answer: no status, no
+// body, and the log line names the failure.
+TEST_F(WebRequestTests, TransferFailingAfterItsStatusLineReportsNoStatusAndNoBody) {
+  struct Case {
+    const char* path;
+    int timeoutSeconds;
+    std::size_t maxResponseBytes;
+    WebRequestResult result;
+  };
+  const Case cases[] = {
+      {"/cut", 0, std::size_t{16} << 20U, WebRequestResult::ConnectionError},
+      {"/stall", 1, std::size_t{16} << 20U, WebRequestResult::ConnectionError},
+      {"/large", 0, 100, WebRequestResult::DataProcessingError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    WebRequestSettings settings;
+    settings.caFile = _server.CaFile();
+    settings.maxResponseBytes = c.maxResponseBytes;
+    WebRequestSystem system(settings);
+    const auto request = WebRequest::Get(_server.Url(c.path));
+    request->SetTimeoutSeconds(c.timeoutSeconds);
+    system.Send(*request);
+    ASSERT_TRUE(PumpUntil(system, [&] { return request->IsDone(); }));
+    EXPECT_EQ(request->ResultKind(), c.result);
+    EXPECT_EQ(request->ResponseCode(), 0);
+    EXPECT_TRUE(request->Text().empty()) << request->Text();
+    EXPECT_TRUE(_log.Contains(std::string("GET ") + c.path + " failed: ")) << ::testing::PrintToString(_log.Lines());
+  }
+  _server.Release();
 }
 
 TEST_F(WebRequestTests, PlainHttpIsRefusedBeforeAnyConnection) {

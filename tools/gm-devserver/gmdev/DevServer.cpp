@@ -203,7 +203,8 @@ Result<int> DevServer::Impl::Start() {
 
     detail::TrackerService* trackerPtr = tracker.get();
     server->Post(std::string(Endpoints::BasePath) + "/([A-Za-z]+)",
-                 [trackerPtr](const httplib::Request& request, httplib::Response& response) {
+                 [trackerPtr, stop = &_stop, holdLimit = _config.holdLimit](const httplib::Request& request,
+                                                                            httplib::Response& response) {
                      const std::string endpoint = request.matches[1];
                      if (!Endpoints::IsKnown(endpoint)) {
                          response.status = 404;
@@ -217,9 +218,26 @@ Result<int> DevServer::Impl::Start() {
                      incoming.chunked =
                          request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
                      incoming.expectContinue = request.has_header("Expect");
-                     const detail::TrackerAnswer answer = trackerPtr->Handle(incoming);
+                     detail::TrackerAnswer answer = trackerPtr->Handle(incoming);
                      response.status = answer.httpStatus;
-                     response.set_content(answer.body, "application/json");
+                     if (answer.bodyEnd == detail::TrackerAnswer::BodyEnd::Whole) {
+                         response.set_content(answer.body, "application/json");
+                         return;
+                     }
+                     // The status line and a Content-Length for the whole body go out, then half of it;
+                     // a cut closes the connection there, a stall holds it until the hold limit.
+                     const std::size_t length = answer.body.size();
+                     response.set_content_provider(
+                         length, "application/json",
+                         [body = std::move(answer.body), end = answer.bodyEnd, stop,
+                          holdLimit](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                             if (offset == 0) {
+                                 sink.write(body.data(), body.size() / 2);
+                                 return true;
+                             }
+                             if (end == detail::TrackerAnswer::BodyEnd::Stall) stop->WaitFor(holdLimit);
+                             return false;
+                         });
                  });
     control->Register(*server);
     dashboard->Register(*server);

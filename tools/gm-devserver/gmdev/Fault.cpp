@@ -6,13 +6,17 @@
 namespace gmdev {
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 6> Names = {{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 10> Names = {{
     {FaultKind::None, "none"},
     {FaultKind::Delay, "delay"},
     {FaultKind::NoAnswer, "noAnswer"},
     {FaultKind::Http500, "http500"},
     {FaultKind::MalformedBody, "malformedBody"},
     {FaultKind::ReturnCode, "returnCode"},
+    {FaultKind::CutBody, "cutBody"},
+    {FaultKind::StalledBody, "stalledBody"},
+    {FaultKind::NullCode, "nullCode"},
+    {FaultKind::TextCode, "textCode"},
 }};
 
 } // namespace

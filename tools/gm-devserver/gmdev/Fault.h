@@ -13,6 +13,10 @@ enum class FaultKind : int {
     Http500 = 3,       ///< HTTP 500 with {"ServerReturnCode":-1}.
     MalformedBody = 4, ///< HTTP 200 with a body that is not JSON.
     ReturnCode = 5,    ///< HTTP `httpStatus` (200 unless set) with {"ServerReturnCode": returnCode}.
+    CutBody = 6,       ///< HTTP 200 with {"ServerReturnCode":0}, then the connection closes mid-body.
+    StalledBody = 7,   ///< HTTP 200 and half of {"ServerReturnCode":0}, then the body stalls (hold limit).
+    NullCode = 8,      ///< HTTP `httpStatus` with {"ServerReturnCode":null}.
+    TextCode = 9,      ///< HTTP `httpStatus` with {"ServerReturnCode":"<returnCode>"} (a text, not a number).
 };
 
 /// One fault rule for an endpoint. Every kind first waits `delayMs`.
@@ -28,13 +32,14 @@ struct Fault {
     int returnCode = -1;
     /// Apply to the next `count` requests only, then remove the rule; 0 = until cleared.
     int count = 0;
-    /// HTTP status sent by FaultKind::ReturnCode (100 to 599), so a client can be shown an
-    /// error status whose body still decodes.
+    /// HTTP status sent by FaultKind::ReturnCode, NullCode and TextCode (100 to 599), so a
+    /// client can be shown an error status whose body still decodes (500 with code 0).
     int httpStatus = 200;
 };
 
 /// The stable text name of a fault kind ("none", "delay", "noAnswer", "http500",
-/// "malformedBody", "returnCode"), used by the config and the control API.
+/// "malformedBody", "returnCode", "cutBody", "stalledBody", "nullCode", "textCode"),
+/// used by the config and the control API.
 std::string_view FaultKindName(FaultKind kind);
 
 /// The fault kind named `name` (see FaultKindName), or none for an unknown name.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/io/KeyValueStore.h"
 #include "engine/io/ObscuredStore.h"
 #include "runtime/CoroutineController.h"
 
@@ -101,6 +102,20 @@ void PlayerStats::PopulateFromStore(const std::string& statKey) {
   }
 }
 
+namespace {
+
+engine::IoResult<void> WriteStat(engine::ObscuredStore& store, const std::string& statKey, BaseStat& stat,
+                                 std::type_index type) {
+  if (type == typeid(std::int32_t)) return store.SetInt(statKey, stat.Get<std::int32_t>());
+  if (type == typeid(float)) return store.SetFloat(statKey, stat.Get<float>());
+  if (type == typeid(bool)) return store.SetBool(statKey, stat.Get<bool>());
+  if (type == typeid(std::int64_t)) return store.SetLong(statKey, stat.Get<std::int64_t>());
+  if (type == typeid(DateTime)) return store.SetLong(statKey, stat.Get<DateTime>().Ticks);
+  return store.SetString(statKey, stat.Get<std::string>());
+}
+
+}  // namespace
+
 void PlayerStats::SaveToStore(const std::string& statKey, std::type_index type) {
   BaseStat* stat = _stats != nullptr ? _stats->Find(statKey) : nullptr;
   if (stat == nullptr) return;
@@ -108,35 +123,55 @@ void PlayerStats::SaveToStore(const std::string& statKey, std::type_index type) 
     throw Models::InvalidCastException(fmt::format("{} cannot be saved as {}", statKey, Models::TypeDisplayName(type)));
   }
   if (_store != nullptr) {
-    engine::IoResult<void> written;
-    if (type == typeid(std::int32_t)) {
-      written = _store->SetInt(statKey, stat->Get<std::int32_t>());
-    } else if (type == typeid(float)) {
-      written = _store->SetFloat(statKey, stat->Get<float>());
-    } else if (type == typeid(bool)) {
-      written = _store->SetBool(statKey, stat->Get<bool>());
-    } else if (type == typeid(std::int64_t)) {
-      written = _store->SetLong(statKey, stat->Get<std::int64_t>());
-    } else if (type == typeid(DateTime)) {
-      written = _store->SetLong(statKey, stat->Get<DateTime>().Ticks);
-    } else {
-      written = _store->SetString(statKey, stat->Get<std::string>());
+    if (const engine::IoResult<void> written = WriteStat(*_store, statKey, *stat, type); !written) {
+      Log().Error(statKey + " could not be saved: " + written.ErrorMessage());
     }
-    if (!written) Log().Error(statKey + " could not be saved: " + written.ErrorMessage());
   }
   Log().Debug(fmt::format("Value {0} with Key {1} Saved", stat->ValueText(), statKey));
 }
 
-void PlayerStats::SaveDirtyStats() {
-  if (_stats == nullptr) return;
+bool PlayerStats::SaveDirtyStats() {
+  if (_stats == nullptr) return true;
+  std::vector<std::string> dirty;
   for (const std::string& key : _stats->Keys()) {
+    if (_stats->Find(key)->IsDirty()) dirty.push_back(key);
+  }
+  if (dirty.empty()) return true;
+  if (_store != nullptr) {
+    // All or nothing: coins paid at a level's end and the level it moves to are one save, so a
+    // kill in between can neither pay a level twice nor lose it.
+    engine::KeyValueTransaction transaction(_store->Underlying());
+    if (!transaction.Began()) {
+      Log().Error("Dirty stats could not be saved: " + transaction.Began().ErrorMessage());
+      return false;
+    }
+    for (const std::string& key : dirty) {
+      BaseStat* stat = _stats->Find(key);
+      if (const engine::IoResult<void> written = WriteStat(*_store, key, *stat, stat->GetStatType()); !written) {
+        Log().Error(key + " could not be saved: " + written.ErrorMessage());
+        return false;
+      }
+      if (_writeObserver) _writeObserver(key);
+    }
+    if (const engine::IoResult<void> committed = transaction.Commit(); !committed) {
+      Log().Error("Dirty stats could not be saved: " + committed.ErrorMessage());
+      return false;
+    }
+  }
+  for (const std::string& key : dirty) {
     BaseStat* stat = _stats->Find(key);
-    if (!stat->IsDirty()) continue;
-    SaveToStore(key, stat->GetStatType());
     stat->SetIsDirty(false);
+    Log().Debug(fmt::format("Value {0} with Key {1} Saved", stat->ValueText(), key));
     Log().Debug(fmt::format(" {0} stat saved as {1}", key, Models::TypeDisplayName(stat->GetStatType())),
                 "SaveTimerCoroutine");
   }
+  return true;
+}
+
+bool PlayerStats::SaveLevelResult() {
+  if (!SaveDirtyStats()) return false;
+  if (_store == nullptr) return true;
+  return _store->Underlying().SaveLastGoodCopy().Ok();
 }
 
 engine::Routine PlayerStats::SavePlayerStatsCoroutine(float waitTime) {

@@ -4,6 +4,7 @@
 // SaveDirtyStats, which runs every 15 s of real time, on pause and on quit.
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -72,8 +73,16 @@ class PlayerStats {
   static void SaveToStore(const std::string& statKey, std::type_index type);
   /// Endless: save the dirty stats, then wait waitTime seconds of real time.
   static engine::Routine SavePlayerStatsCoroutine(float waitTime);
-  /// Writes every dirty stat and marks it clean.
-  static void SaveDirtyStats();
+  /// Writes every dirty stat in one transaction and marks them clean once it is committed; when it
+  /// fails, nothing is written and the stats stay dirty. Returns whether everything was saved.
+  static bool SaveDirtyStats();
+  /// The save at the end of a level: SaveDirtyStats, then the store's last-good copy.
+  static bool SaveLevelResult();
+  /// Called after each stat is written inside SaveDirtyStats's transaction, before the commit;
+  /// the kill-and-restart soak uses it to die between two writes. Empty by default.
+  using WriteObserver = std::function<void(const std::string& statKey)>;
+  /// Installs the write observer; an empty function removes it.
+  static void SetWriteObserver(WriteObserver observer) { _writeObserver = std::move(observer); }
   /// Called when the application quits.
   static void OnAppQuit() { SaveDirtyStats(); }
   /// Called when the application pauses (true) or resumes.
@@ -105,6 +114,7 @@ class PlayerStats {
 
   static inline StatsTable* _stats = nullptr;
   static inline engine::ObscuredStore* _store = nullptr;
+  static inline WriteObserver _writeObserver;
 };
 
 /// The same table operations without persistence.

@@ -146,6 +146,18 @@ TrackerAnswer TrackerService::Handle(const IncomingRequest& incoming) {
         case FaultKind::ReturnCode:
             record.returnCode = fault->returnCode;
             return Finish(record, {}, {fault->httpStatus, AnswerBody(fault->returnCode, Json::object())});
+        case FaultKind::CutBody:
+        case FaultKind::StalledBody: {
+            TrackerAnswer answer{200, AnswerBody(Code(ReturnCode::Ok), Json::object())};
+            answer.bodyEnd =
+                fault->kind == FaultKind::CutBody ? TrackerAnswer::BodyEnd::Cut : TrackerAnswer::BodyEnd::Stall;
+            return Finish(record, {}, answer);
+        }
+        case FaultKind::NullCode:
+            return Finish(record, {}, {fault->httpStatus, R"({"ServerReturnCode":null})"});
+        case FaultKind::TextCode:
+            return Finish(record, {},
+                          {fault->httpStatus, R"({"ServerReturnCode":")" + std::to_string(fault->returnCode) + "\"}"});
         case FaultKind::None:
         case FaultKind::Delay:
         case FaultKind::NoAnswer:

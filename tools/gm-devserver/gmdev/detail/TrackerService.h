@@ -30,9 +30,13 @@ struct IncomingRequest {
 
 /// What to send back for a tracker request.
 struct TrackerAnswer {
+    /// How the body goes out: whole, cut off after its first half, or stalled after it.
+    enum class BodyEnd { Whole, Cut, Stall };
+
     int httpStatus = 200;
     /// JSON text (or deliberately broken text for a MalformedBody fault).
     std::string body;
+    BodyEnd bodyEnd = BodyEnd::Whole;
 };
 
 /// The GM service logic: applies faults, authenticates, runs the endpoint, stores the
