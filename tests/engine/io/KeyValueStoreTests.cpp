@@ -9,7 +9,11 @@
 #include <variant>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "IoTestSupport.h"
 
@@ -267,6 +271,130 @@ TEST_F(KeyValueStoreTest, SecondDamageInTheSameSecondKeepsBothFiles) {
   }
   std::sort(asides.begin(), asides.end());
   EXPECT_EQ(asides, (std::vector<std::string>{"first garbage", "second garbage"}));
+}
+
+// --- transactions, last-good copy, access ----------------------------------
+
+TEST_F(KeyValueStoreTest, TransactionIsCommittedWholeOrNotAtAll) {
+  {
+    KeyValueStore store = OpenStore();
+    ASSERT_TRUE(store.SetInt("coins", 300).Ok());
+    {
+      KeyValueTransaction dropped(store);
+      ASSERT_TRUE(dropped.Began().Ok());
+      ASSERT_TRUE(store.SetInt("coins", 612).Ok());
+      ASSERT_TRUE(store.SetInt("level", 2).Ok());
+      EXPECT_EQ(store.GetInt("coins"), 612);  // the open transaction reads its own writes
+    }
+    EXPECT_EQ(store.GetInt("coins"), 300);
+    EXPECT_FALSE(store.HasKey("level"));
+
+    KeyValueTransaction kept(store);
+    ASSERT_TRUE(store.SetInt("coins", 612).Ok());
+    ASSERT_TRUE(store.SetInt("level", 2).Ok());
+    ASSERT_TRUE(kept.Commit().Ok());
+    EXPECT_FALSE(store.InTransaction());
+  }
+  KeyValueStore reopened = OpenStore();
+  EXPECT_EQ(reopened.GetInt("coins"), 612);
+  EXPECT_EQ(reopened.GetInt("level"), 2);
+}
+
+TEST_F(KeyValueStoreTest, KillBetweenTwoWritesOfATransactionKeepsNeither) {
+  {
+    KeyValueStore store = OpenStore();
+    ASSERT_TRUE(store.SetInt("coins", 300).Ok());
+    ASSERT_TRUE(store.SetInt("level", 1).Ok());
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = KeyValueStore::Open(_path);
+    if (!store.Ok()) ::_exit(2);
+    if (!store->BeginTransaction().Ok() || !store->SetInt("coins", 612).Ok()) ::_exit(3);
+    ::raise(SIGKILL);  // dies between the coins and the level
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << status;
+  KeyValueStore store = OpenStore();
+  EXPECT_FALSE(store.MovedAsideFile().has_value());
+  EXPECT_EQ(store.GetInt("coins"), 300);
+  EXPECT_EQ(store.GetInt("level"), 1);
+}
+
+// One damaged page: the store comes back from the copy taken after the last level, so at most
+// what was saved since is lost, and the log tells what happened.
+TEST_F(KeyValueStoreTest, StoreWithADamagedPageIsRestoredFromItsLastGoodCopy) {
+  {
+    KeyValueStore store = OpenStore();
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_TRUE(store.SetString("filler" + std::to_string(i), std::string(300, 'f')).Ok());
+    }
+    ASSERT_TRUE(store.SetInt("coins", 612).Ok());
+    ASSERT_TRUE(store.SetInt("level", 3).Ok());
+    ASSERT_TRUE(store.SaveLastGoodCopy().Ok());
+    ASSERT_TRUE(store.SetInt("coins", 700).Ok());  // after the copy: lost with the damage
+  }
+  std::string bytes = ReadFile(_path);
+  ASSERT_GT(bytes.size(), 8U * 4096U);
+  std::fill(bytes.begin() + 3 * 4096, bytes.begin() + 4 * 4096, '\x5A');
+  WriteFile(_path, bytes);
+  IoLogCapture::Clear();
+
+  KeyValueStore store = OpenStore();
+  ASSERT_TRUE(store.MovedAsideFile().has_value());
+  EXPECT_TRUE(store.RestoredFromLastGoodCopy());
+  EXPECT_EQ(store.GetInt("coins"), 612);
+  EXPECT_EQ(store.GetInt("level"), 3);
+  EXPECT_EQ(store.GetString("filler199"), std::string(300, 'f'));
+  EXPECT_TRUE(IoLogCapture::Contains(
+      IoLogLevel::Error, {_path.string(), "restored the last-good copy", KeyValueStore::LastGoodCopyPath(_path).string()}));
+  ASSERT_TRUE(store.SetInt("level", 4).Ok());
+}
+
+TEST_F(KeyValueStoreTest, DamagedStoreWithADamagedCopyStartsFreshAndKeepsBoth) {
+  {
+    KeyValueStore store = OpenStore();
+    ASSERT_TRUE(store.SetInt("coins", 612).Ok());
+    ASSERT_TRUE(store.SaveLastGoodCopy().Ok());
+  }
+  const auto copy = KeyValueStore::LastGoodCopyPath(_path);
+  WriteFile(_path, "not a database");
+  WriteFile(copy, "not a database either");
+  KeyValueStore store = OpenStore();
+  EXPECT_FALSE(store.RestoredFromLastGoodCopy());
+  EXPECT_EQ(store.Count(), 0U);
+  EXPECT_EQ(ReadFile(copy), "not a database either");
+  EXPECT_TRUE(IoLogCapture::Contains(IoLogLevel::Error, {copy.string(), "is damaged too"}));
+}
+
+// A save that cannot be written is refused at once, naming the file or folder, instead of a game
+// that plays on and loses everything.
+TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderIsRefusedNamingIt) {
+  { KeyValueStore store = OpenStore(); }
+  struct Case {
+    const char* name;
+    std::filesystem::path target;
+    std::filesystem::perms readOnly;
+  };
+  const Case cases[] = {
+      {"file", _path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read},
+      {"folder", _dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::perms before = std::filesystem::status(c.target).permissions();
+    std::filesystem::permissions(c.target, c.readOnly);
+    auto store = KeyValueStore::Open(_path);
+    std::filesystem::permissions(c.target, before);
+    ASSERT_FALSE(store.Ok());
+    EXPECT_NE(store.ErrorMessage().find("'" + c.target.string() + "' is not writable"), std::string::npos)
+        << store.ErrorMessage();
+    EXPECT_FALSE(store.ErrorMessage().find("cannot read it") != std::string::npos) << store.ErrorMessage();
+  }
+  EXPECT_TRUE(KeyValueStore::Open(_path).Ok());
 }
 
 TEST_F(KeyValueStoreTest, RowWithAValueThatDoesNotFitItsTypeIsSkippedAndTheRestLoads) {

@@ -52,6 +52,21 @@ TEST(SettingsTest, TypedLookupsReadDottedKeys) {
   EXPECT_TRUE(settings.Has("gm.ca"));
 }
 
+// Once every part has read its settings, a key nobody asked for is a typo and is named.
+TEST(SettingsTest, KeysNobodyReadAreNamedAsUnknown) {
+  IoLogCapture log;
+  const Settings settings = ParseOrFail("[gm]\ntracker_url = \"https://a.test\"\ntraker_url = \"https://b.test\"\n"
+                                        "[gm.ca]\nfile = \"ca.pem\"\n");
+  EXPECT_EQ(settings.GetString("gm.tracker_url").Value(), "https://a.test");
+  auto unknown = settings.CheckEveryKeyRead();
+  ASSERT_FALSE(unknown.Ok());
+  EXPECT_EQ(unknown.ErrorMessage(), "Settings 'test.toml': unknown keys 'gm.ca.file', 'gm.traker_url'");
+  EXPECT_TRUE(settings.Has("gm.ca.file"));
+  EXPECT_EQ(settings.CheckEveryKeyRead().ErrorMessage(), "Settings 'test.toml': unknown key 'gm.traker_url'");
+  EXPECT_EQ(settings.GetString("gm.traker_url").Value(), "https://b.test");
+  EXPECT_TRUE(settings.CheckEveryKeyRead().Ok());
+}
+
 TEST(SettingsTest, WrongTypeIsAnErrorNamingKeyAndExpectedType) {
   IoLogCapture log;
   const Settings settings = ParseOrFail(kDocument);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -156,6 +159,46 @@ TEST_F(StatsFixture, WrongEntryTypeOrTamperedValueFallsBackToTheDefaultAndKeepsT
   EXPECT_TRUE(w.Log().Contains("PlayerLevel is stored as string, expected int"));
   EXPECT_EQ(data.LeaderboardPosition(), 1);
   EXPECT_EQ(data.CurrencyAmount(), 500) << "nothing else is lost";
+}
+
+// A level's end changes the coins and the level; a kill between their two writes must leave both
+// as they were, or the level is replayed and paid again.
+TEST_F(StatsFixture, KillBetweenTwoStatsOfOneSaveKeepsNeither) {
+  Initialize();
+  data.SetCurrencyAmount(300);
+  ASSERT_TRUE(PlayerStats::SaveDirtyStats());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A connection of its own: SQLite connections must not cross a fork.
+    auto own = engine::KeyValueStore::Open(dir / "save.db");
+    if (!own) ::_exit(2);
+    auto view = engine::ObscuredStore::Create(own.Value(), "test-secret", "device");
+    if (!view) ::_exit(3);
+    PlayerStats::UseStore(&view.Value());
+    PlayerStats::SetWriteObserver([](const std::string&) { ::raise(SIGKILL); });
+    data.SetCurrencyAmount(612);
+    data.SetPlayerLevel(2);
+    PlayerStats::SaveDirtyStats();
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << status;
+  Open();
+  Initialize();
+  EXPECT_EQ(data.CurrencyAmount(), 300);
+  EXPECT_EQ(data.PlayerLevel(), 1);
+
+  // Without the kill both are saved, and the level's save leaves a last-good copy.
+  data.SetCurrencyAmount(612);
+  data.SetPlayerLevel(2);
+  ASSERT_TRUE(PlayerStats::SaveLevelResult());
+  EXPECT_TRUE(std::filesystem::exists(engine::KeyValueStore::LastGoodCopyPath(dir / "save.db")));
+  Open();
+  Initialize();
+  EXPECT_EQ(data.CurrencyAmount(), 612);
+  EXPECT_EQ(data.PlayerLevel(), 2);
 }
 
 TEST(DateTime, GeneralInvariantForm) {
