@@ -4,6 +4,8 @@
 
 namespace ZelkorUtils {
 
-JsonResult Json::Deserialize(std::string_view json) { return detail::JsonReader(json).Read(); }
+JsonResult Json::Deserialize(std::string_view json, const JsonLimits& limits) {
+  return detail::JsonReader(json, limits).Read();
+}
 
 }  // namespace ZelkorUtils

@@ -22,16 +22,32 @@
 //     that is not a string, a trailing comma, nesting deeper than
 //     MaxNestingDepth) makes the whole result none; a \u escape without four
 //     hexadecimal digits makes it an error.
+//   - A number without a "." that is a whole value in the 64-bit range is an
+//     integer ("1e3" is 1000); any other valid number is a double ("1e-2",
+//     "1E22"); a number word that does not parse gives the integer 0.
 //   - One value is read from the start of the text; what follows it is ignored.
+//     A UTF-8 byte-order mark before it is skipped.
+//   - A text longer than JsonLimits::maxBytes, or holding more values than
+//     JsonLimits::maxValues, is an error; so is running out of memory.
 //
-// Any input is safe: nothing is thrown (short of running out of memory) and
+// Any input is safe: nothing is thrown, memory is bounded by the limits, and
 // recursion is bounded by the depth limit.
 
+#include <cstddef>
 #include <string_view>
 
 #include "utils/JsonResult.h"
 
 namespace ZelkorUtils {
+
+/// Bounds of one decode; a text beyond them is a decode error.
+struct JsonLimits {
+  /// Longest text read, in bytes; the default is the GM client's response body cap.
+  std::size_t maxBytes = std::size_t{16} << 20U;
+  /// Most values in one text (every scalar, string, array and object counts one); the default
+  /// is the most a text of the default size can hold.
+  std::size_t maxValues = std::size_t{8} << 20U;
+};
 
 /// Decodes JSON text into JsonValue trees.
 class Json {
@@ -42,8 +58,9 @@ class Json {
   /// Static class; not constructible.
   Json() = delete;
 
-  /// The value at the start of the text; none when malformed; an error for a bad \u escape.
-  static JsonResult Deserialize(std::string_view json);
+  /// The value at the start of the text; none when malformed; an error for a bad \u escape, a
+  /// text beyond the limits or memory running out.
+  static JsonResult Deserialize(std::string_view json, const JsonLimits& limits = {});
 };
 
 }  // namespace ZelkorUtils

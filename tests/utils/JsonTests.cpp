@@ -66,7 +66,11 @@ TEST(JsonTest, DecodesNumberWords) {
       {"1e3", 1000},
       {"1E+2", 100},
       {"10e-1", 1},
-      {"1e-3", 0},     // not whole
+      // Valid numbers that are not whole 64-bit values are doubles, not 0.
+      {"1e-3", 0.001},
+      {"1e-2", 0.01},
+      {"1E22", 1e22},
+      {"123e45", 123e45},
       {"1e", 0},       // exponent without digits
       {"-", 0},
       {"--5", 0},
@@ -74,9 +78,11 @@ TEST(JsonTest, DecodesNumberWords) {
       {"12abc", 0},
       {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
       {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-      {"9223372036854775808", 0},
-      {"99999999999999999999", 0},
-      {"1e19", 0},
+      {"9223372036854775808", 9223372036854775808.0},
+      {"-9223372036854775809", -9223372036854775809.0},
+      {"99999999999999999999", 1e20},
+      {"1e19", 1e19},
+      {"1e999", inf},
       {"1.5", 1.5},
       {"-1.5", -1.5},
       {"1.5-", -1.5},
@@ -100,6 +106,42 @@ TEST(JsonTest, DecodesNumberWords) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Decode(c.text), c.expected);
   }
+}
+
+TEST(JsonTest, ArrayOfExponentNumbersKeepsTheirValues) {
+  EXPECT_EQ(Decode("[1e-2, 1E22, 123e45, 1e3]"), (JsonValue::List{0.01, 1e22, 123e45, 1000}));
+}
+
+TEST(JsonTest, ByteOrderMarkBeforeTheValueIsSkipped) {
+  EXPECT_EQ(Decode("\xEF\xBB\xBF{\"a\":1}"), (JsonMap{{"a", 1}}));
+  EXPECT_EQ(Decode("\xEF\xBB\xBF  [true]"), (JsonValue::List{true}));
+  EXPECT_TRUE(Decode("\xEF\xBB").IsNone());  // half a mark is not one
+}
+
+// Beyond its size or value limit a text is a decode error, found before memory grows with it.
+TEST(JsonTest, TextsBeyondTheLimitsAreErrors) {
+  std::string zeros = "[";
+  for (int i = 0; i < 1000; ++i) zeros += "0,";
+  zeros += "0]";
+  // 1001 zeros and the array that holds them.
+  const JsonResult fits = Json::Deserialize(zeros, JsonLimits{zeros.size(), 1002});
+  ASSERT_FALSE(fits.HasError()) << fits.ErrorMessage();
+  EXPECT_EQ(fits.Value().AsList()->size(), 1001U);
+
+  const JsonResult tooLong = Json::Deserialize(zeros, JsonLimits{zeros.size() - 1, 1'000'000});
+  ASSERT_TRUE(tooLong.HasError());
+  EXPECT_EQ(tooLong.ErrorMessage(), "JSON text of 2003 bytes is longer than the limit of 2002 bytes");
+  EXPECT_TRUE(tooLong.Value().IsNone());
+
+  const JsonResult tooMany = Json::Deserialize(zeros, JsonLimits{zeros.size(), 1001});
+  ASSERT_TRUE(tooMany.HasError());
+  EXPECT_NE(tooMany.ErrorMessage().find("more values than the limit"), std::string::npos) << tooMany.ErrorMessage();
+
+  // The default size limit is the GM client's body cap: a 100 MB text is refused without being read.
+  const std::string huge(100U << 20U, '0');
+  const JsonResult refused = Json::Deserialize(huge);
+  ASSERT_TRUE(refused.HasError());
+  EXPECT_NE(refused.ErrorMessage().find("longer than the limit of 16777216 bytes"), std::string::npos);
 }
 
 TEST(JsonTest, DecodesKeywordsAndUnknownWords) {

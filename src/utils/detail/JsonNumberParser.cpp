@@ -91,6 +91,15 @@ char DigitAt(const NumberParts& parts, std::size_t i) noexcept {
 }  // namespace
 
 std::int64_t JsonNumberParser::ParseInteger(std::string_view word) noexcept {
+  return TryParseInteger(word).value_or(0);
+}
+
+bool JsonNumberParser::IsNumber(std::string_view word) noexcept {
+  NumberParts parts;
+  return Split(word, true, parts);
+}
+
+std::optional<std::int64_t> JsonNumberParser::TryParseInteger(std::string_view word) noexcept {
   // The common case, a plain decimal that cannot overflow.
   {
     const std::size_t start = !word.empty() && word[0] == '-' ? 1 : 0;
@@ -109,7 +118,7 @@ std::int64_t JsonNumberParser::ParseInteger(std::string_view word) noexcept {
 
   NumberParts parts;
   if (!Split(word, false, parts)) {
-    return 0;
+    return std::nullopt;
   }
   const std::size_t count = parts.integerDigits.size() + parts.fractionDigits.size();
   std::size_t first = 0;
@@ -117,7 +126,7 @@ std::int64_t JsonNumberParser::ParseInteger(std::string_view word) noexcept {
     ++first;
   }
   if (first == count) {
-    return 0;
+    return std::int64_t{0};
   }
   std::size_t last = count;
   std::int64_t scale = parts.exponent - static_cast<std::int64_t>(parts.fractionDigits.size());
@@ -128,7 +137,7 @@ std::int64_t JsonNumberParser::ParseInteger(std::string_view word) noexcept {
   // Whole numbers only, and at most 19 digits before the range check.
   constexpr std::int64_t kMaxDigits = 19;
   if (scale < 0 || static_cast<std::int64_t>(last - first) + scale > kMaxDigits) {
-    return 0;
+    return std::nullopt;
   }
   std::uint64_t magnitude = 0;
   for (std::size_t i = first; i < last; ++i) {
@@ -137,13 +146,13 @@ std::int64_t JsonNumberParser::ParseInteger(std::string_view word) noexcept {
   constexpr std::uint64_t kTenthOfMax = std::numeric_limits<std::uint64_t>::max() / 10U;
   for (std::int64_t i = 0; i < scale; ++i) {
     if (magnitude > kTenthOfMax) {
-      return 0;
+      return std::nullopt;
     }
     magnitude *= 10U;
   }
   constexpr auto kMaxPositive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   if (magnitude > kMaxPositive + (parts.negative ? 1U : 0U)) {
-    return 0;
+    return std::nullopt;
   }
   // Two's complement negation in unsigned arithmetic also covers the minimum value.
   return parts.negative ? static_cast<std::int64_t>(~magnitude + 1U) : static_cast<std::int64_t>(magnitude);

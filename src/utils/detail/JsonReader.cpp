@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include "utils/Json.h"
@@ -116,16 +118,39 @@ bool IsLowSurrogate(unsigned unit) noexcept { return unit >= 0xDC00U && unit <= 
 
 }  // namespace
 
-JsonReader::JsonReader(std::string_view text) noexcept
-    : _begin(text.data()), _cursor(text.data()), _end(text.data() + text.size()) {}
+JsonReader::JsonReader(std::string_view text, const JsonLimits& limits) noexcept
+    : _begin(text.data()),
+      _cursor(text.data()),
+      _end(text.data() + text.size()),
+      _valuesLeft(limits.maxValues),
+      _maxBytes(limits.maxBytes) {}
 
 JsonResult JsonReader::Read() {
+  if (static_cast<std::size_t>(_end - _begin) > _maxBytes) {
+    return JsonResult::Failure("JSON text of " + std::to_string(_end - _begin) + " bytes is longer than the limit of " +
+                               std::to_string(_maxBytes) + " bytes");
+  }
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (std::string_view(_cursor, static_cast<std::size_t>(_end - _cursor)).starts_with(kByteOrderMark)) {
+    _cursor += kByteOrderMark.size();
+  }
   JsonValue value;
-  switch (ReadValue(value, 0)) {
+  Status status = Status::Ok;
+  try {
+    status = ReadValue(value, 0);
+  } catch (const std::bad_alloc&) {
+    value = JsonValue{};
+    return JsonResult::Failure("Out of memory decoding JSON text of " + std::to_string(_end - _begin) + " bytes");
+  }
+  switch (status) {
     case Status::Ok:
       return JsonResult(std::move(value));
     case Status::Malformed:
       return JsonResult(JsonValue{});
+    case Status::TooManyValues:
+      value = JsonValue{};
+      return JsonResult::Failure("JSON text holds more values than the limit (at offset " +
+                                 std::to_string(_cursor - _begin) + ")");
     case Status::BadEscape:
       break;
   }
@@ -144,6 +169,10 @@ JsonReader::Status JsonReader::ReadValue(JsonValue& out, int depth) {
   if (_cursor == _end) {
     return Status::Malformed;
   }
+  if (_valuesLeft == 0) {
+    return Status::TooManyValues;
+  }
+  --_valuesLeft;
   switch (*_cursor) {
     case '{':
       return ReadObject(out, depth + 1);
@@ -371,10 +400,15 @@ void JsonReader::ReadWord(JsonValue& out) noexcept {
   const std::string_view word(start, static_cast<std::size_t>(_cursor - start));
   const char first = word.front();
   if (first == '-' || (first >= '0' && first <= '9')) {
-    if (word.find('.') == std::string_view::npos) {
-      out = JsonValue(JsonNumberParser::ParseInteger(word));
-    } else {
+    if (word.find('.') != std::string_view::npos) {
       out = JsonValue(JsonNumberParser::ParseDouble(word));
+    } else if (const std::optional<std::int64_t> integer = JsonNumberParser::TryParseInteger(word)) {
+      out = JsonValue(*integer);
+    } else if (JsonNumberParser::IsNumber(word)) {
+      // A valid number that is not a whole 64-bit value ("1e-2", "1E22") is a double.
+      out = JsonValue(JsonNumberParser::ParseDouble(word));
+    } else {
+      out = JsonValue(std::int64_t{0});
     }
   } else if (word == "true") {
     out = JsonValue(true);

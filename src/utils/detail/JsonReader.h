@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "utils/Json.h"
 #include "utils/JsonResult.h"
 
 namespace ZelkorUtils::detail {
@@ -13,14 +14,14 @@ namespace ZelkorUtils::detail {
 /// Reads one JSON value from the start of a text.
 class JsonReader {
  public:
-  /// A reader over the text; the text must outlive the reader.
-  explicit JsonReader(std::string_view text) noexcept;
+  /// A reader over the text within limits; the text must outlive the reader.
+  JsonReader(std::string_view text, const JsonLimits& limits) noexcept;
 
   /// Decodes the value at the start of the text.
   JsonResult Read();
 
  private:
-  enum class Status { Ok, Malformed, BadEscape };
+  enum class Status { Ok, Malformed, BadEscape, TooManyValues };
 
   Status ReadValue(JsonValue& out, int depth);
   Status ReadObject(JsonValue& out, int depth);
@@ -35,6 +36,8 @@ class JsonReader {
   const char* _cursor;
   const char* _end;
   std::size_t _errorOffset = 0;
+  std::size_t _valuesLeft;
+  std::size_t _maxBytes;
 };
 
 }  // namespace ZelkorUtils::detail
