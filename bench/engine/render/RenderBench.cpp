@@ -70,6 +70,7 @@ struct BenchScene {
   Renderer* renderer = nullptr;
   UiDrawData ui;
   std::vector<MeshRenderer*> logs;
+  int sceneryVertices = 0;
 
   bool Open() {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -104,20 +105,26 @@ struct BenchScene {
     // The backdrop as the game dresses it: the sea below, the city along the track in stretches.
     GameObject& sea = scene.CreateGameObject("Sea");
     sea.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
-    sea.AddComponent<MeshRenderer>(SceneryMeshes::Sea({3000.0F, 3000.0F}, 100.0F, 5.0F),
+    sea.AddComponent<MeshRenderer>(SceneryMeshes::Sea({3000.0F, 3000.0F}, 300.0F, 8.0F),
                                    Material::CreateLit({0.25F, 0.7F, 0.88F, 1}));
     std::vector<glm::vec2> track;
     for (float z = -200.0F; z < 3400.0F; z += 10.0F) track.emplace_back(0.0F, z);
     auto buildingMaterial = Material::CreateLit({0.96F, 0.9F, 0.83F, 1}, "Buildings");
+    buildingMaterial->SetFlatShading(true);
+    // The stretches of city within the fog's reach, drawn as one mesh as the game does: three of 450 units.
+    std::vector<std::shared_ptr<Mesh>> stretches;
     for (int i = 0; i < 3; ++i) {
       CitySettings city;
-      city.Min = {-226.0F, -200.0F + 450.0F * static_cast<float>(i)};
-      city.Max = {226.0F, -200.0F + 450.0F * static_cast<float>(i + 1)};
+      city.Min = {-186.0F, -200.0F + 450.0F * static_cast<float>(i)};
+      city.Max = {186.0F, -200.0F + 450.0F * static_cast<float>(i + 1)};
       city.Seed = static_cast<std::uint32_t>(i + 1);
-      GameObject& chunk = scene.CreateGameObject("City");
-      chunk.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
-      chunk.AddComponent<MeshRenderer>(SceneryMeshes::City(city, track), buildingMaterial);
+      stretches.push_back(SceneryMeshes::City(city, track));
     }
+    GameObject& cityObj = scene.CreateGameObject("City");
+    cityObj.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
+    auto cityMesh = SceneryMeshes::Combine(stretches);
+    sceneryVertices = static_cast<int>(cityMesh->VertexCount());
+    cityObj.AddComponent<MeshRenderer>(std::move(cityMesh), buildingMaterial);
 
     auto logMaterial = Material::CreateLit({1, 1, 1, 1}, "Log");
     logMaterial->SetFlatShading(true);
@@ -233,6 +240,7 @@ void BM_FrameBuildAndSubmit(benchmark::State& state) {
   const RenderStats& stats = scene.renderer->LastFrameStats();
   const auto n = static_cast<double>(state.iterations());
   state.counters["draw_calls"] = stats.DrawCalls;
+  state.counters["city_vertices"] = scene.sceneryVertices;
   state.counters["instances"] = stats.MeshInstances;
   state.counters["particles"] = stats.Particles;
   state.counters["build_ms"] = buildMs / n;

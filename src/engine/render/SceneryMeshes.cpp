@@ -37,20 +37,28 @@ struct Builder {
     for (const std::uint32_t i : {0U, 1U, 2U, 0U, 2U, 3U}) indices.push_back(first + i);
   }
 
-  // A box standing on y = 0, walls in the building's tint and a lighter roof. Only the faces a camera on
-  // the tracks can see are built: the roof, the wall towards the level's start (cameras look along +z) and
-  // the wall towards the tracks (facing -x when `tracksTowardsMinX`, else +x); the rest would cost vertices
-  // for nothing.
+  // A box standing on y = 0, in the building's tint. Its faces share their corners (eight vertices), so
+  // it needs a flat-shaded material, which lights each face by its own orientation. Only the faces a
+  // camera on the tracks can see are built: the roof, the wall towards the level's start (cameras look
+  // along +z) and the wall towards the tracks (facing -x when `tracksTowardsMinX`, else +x).
   void Building(glm::vec3 min, glm::vec3 max, float tint, bool tracksTowardsMinX) {
-    const glm::vec4 wall(tint, tint, tint, 1.0F);
-    const glm::vec4 shade(tint * 0.9F, tint * 0.9F, tint * 0.92F, 1.0F);
-    const glm::vec4 roof(glm::vec3(std::min(1.0F, tint + 0.12F)), 1.0F);
-    Quad({glm::vec3{min.x, max.y, min.z}, {min.x, max.y, max.z}, {max.x, max.y, max.z}, {max.x, max.y, min.z}}, {0, 1, 0}, roof);
-    Quad({glm::vec3{min.x, min.y, min.z}, {min.x, max.y, min.z}, {max.x, max.y, min.z}, {max.x, min.y, min.z}}, {0, 0, -1}, wall);
+    const auto first = static_cast<std::uint32_t>(positions.size());
+    const glm::vec4 color(tint, tint, tint, 1.0F);
+    // Corners: bit 0 picks max.x, bit 1 max.y, bit 2 max.z.
+    for (int i = 0; i < 8; ++i) {
+      positions.emplace_back((i & 1) != 0 ? max.x : min.x, (i & 2) != 0 ? max.y : min.y, (i & 4) != 0 ? max.z : min.z);
+      normals.emplace_back(0.0F, 1.0F, 0.0F);
+      colors.push_back(color);
+    }
+    auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+      for (const std::uint32_t i : {a, b, c, a, c, d}) indices.push_back(first + i);
+    };
+    quad(2, 6, 7, 3);  // roof
+    quad(0, 2, 3, 1);  // towards -z
     if (tracksTowardsMinX) {
-      Quad({glm::vec3{min.x, min.y, max.z}, {min.x, max.y, max.z}, {min.x, max.y, min.z}, {min.x, min.y, min.z}}, {-1, 0, 0}, shade);
+      quad(4, 6, 2, 0);  // towards -x
     } else {
-      Quad({glm::vec3{max.x, min.y, min.z}, {max.x, max.y, min.z}, {max.x, max.y, max.z}, {max.x, min.y, max.z}}, {1, 0, 0}, shade);
+      quad(1, 3, 7, 5);  // towards +x
     }
   }
 
@@ -121,6 +129,30 @@ std::shared_ptr<Mesh> SceneryMeshes::City(const CitySettings& s, std::span<const
     x += width;
   }
   return b.Finish("City");
+}
+
+std::shared_ptr<Mesh> SceneryMeshes::Combine(std::span<const std::shared_ptr<Mesh>> meshes) {
+  Builder b;
+  for (const auto& mesh : meshes) {
+    if (!mesh) continue;
+    const auto first = static_cast<std::uint32_t>(b.positions.size());
+    const auto& positions = mesh->Vertices();
+    b.positions.insert(b.positions.end(), positions.begin(), positions.end());
+    const auto& normals = mesh->Normals();
+    if (normals.size() == positions.size()) {
+      b.normals.insert(b.normals.end(), normals.begin(), normals.end());
+    } else {
+      b.normals.insert(b.normals.end(), positions.size(), glm::vec3(0.0F, 1.0F, 0.0F));
+    }
+    const auto& colors = mesh->Colors();
+    if (colors.size() == positions.size()) {
+      b.colors.insert(b.colors.end(), colors.begin(), colors.end());
+    } else {
+      b.colors.insert(b.colors.end(), positions.size(), glm::vec4(1.0F));
+    }
+    for (const std::uint32_t i : mesh->GetTriangles(0)) b.indices.push_back(first + i);
+  }
+  return b.Finish("Combined");
 }
 
 std::shared_ptr<Mesh> SceneryMeshes::Sea(glm::vec2 size, float cellSize, float waveHeight, std::uint32_t seed) {

@@ -42,6 +42,9 @@ class WorldText : public Component {
   /// Readable size, in pixels of a 975-pixel-high screen: a label whose own size shrinks below it with distance
   /// fades out, gone at 70% of it (0: never fades).
   float FadeBelowScreenHeight = 0.0F;
+  /// World size (width, height) of a box kept free of other labels, centred on the object; when set, the
+  /// label draws nothing (a rider's body keeps the labels off it).
+  glm::vec2 ReserveSize{0.0F};
   /// Labels of higher priority are placed first and never move for lower ones.
   int Priority = 0;
   /// Where the label was drawn last frame (set by the label system; invisible until then).

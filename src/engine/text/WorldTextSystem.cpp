@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/camera/Camera.h"
@@ -77,9 +78,12 @@ void WorldTextSystem::OnLateUpdate() {
     const bool visible = screen.z > camera->NearClipPlane && screen.z < camera->FarClipPlane && facing;
     text->GetGameObject().SetActive(visible);
     if (!visible) continue;
+    const bool reserve = label->ReserveSize.x > 0.0F && label->ReserveSize.y > 0.0F;
     text->SetStyle(label->Bold ? FontStyle::Bold : FontStyle::Normal);
-    text->SetText(label->GetText());
-    if (entry.measuredVersion != label->Version()) {
+    text->SetText(reserve ? std::string() : label->GetText());
+    if (reserve) {
+      entry.widthPerSize = label->ReserveSize.x / label->ReserveSize.y;
+    } else if (entry.measuredVersion != label->Version()) {
       // Measured at a fixed size: glyph advances scale with the font size.
       constexpr float kMeasureSize = 100.0F;
       text->SetFontSize(kMeasureSize);
@@ -91,7 +95,7 @@ void WorldTextSystem::OnLateUpdate() {
     WorldLabelRequest request;
     request.Anchor = glm::vec2(screen);
     request.Distance = screen.z;
-    request.PixelHeight = label->LineHeight * pixelsPerUnit;
+    request.PixelHeight = (reserve ? label->ReserveSize.y : label->LineHeight) * pixelsPerUnit;
     request.WidthPerHeight = entry.widthPerSize;
     request.MinScreenHeight = label->MinScreenHeight;
     request.MaxScreenHeight = label->MaxScreenHeight;
@@ -107,8 +111,9 @@ void WorldTextSystem::OnLateUpdate() {
     WorldText* label = drawn[i].label;
     Text* text = drawn[i].text;
     label->SetPlacement(p);
-    text->GetGameObject().SetActive(p.Visible);
-    if (!p.Visible) continue;
+    const bool reserve = label->ReserveSize.x > 0.0F && label->ReserveSize.y > 0.0F;
+    text->GetGameObject().SetActive(p.Visible && !reserve);
+    if (!p.Visible || reserve) continue;
     ++_visible;
     const float fontSize = p.Size.y / scale;
     text->SetFontSize(std::max(1.0F, fontSize));

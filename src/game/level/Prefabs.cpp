@@ -193,6 +193,10 @@ CharacterBehaviour& BuildCharacter(engine::Scene& scene, engine::Transform& pare
   character._text->MinScreenHeight = 26.0F;
   character._text->MaxScreenHeight = 40.0F;
   character._text->Priority = LabelPriority::Count;
+  // The rider's body keeps the zone labels off it (a multiplier would cover the rider standing on its zone).
+  auto& keepClear = BuildLabel(scene, obj.GetTransform(), "", 1.0F, {0.0F, 0.9F, 0.0F});
+  keepClear.ReserveSize = {1.8F, 3.0F};
+  keepClear.Priority = LabelPriority::Rider;
   return character;
 }
 

@@ -37,8 +37,10 @@ struct LogSize {
 /// Layout priorities of the world labels: higher ones keep their place, lower ones move out of their way.
 struct LabelPriority {
   static constexpr int Zone = 0;
-  static constexpr int Gate = 1;
-  static constexpr int Count = 2;
+  /// The rider's body: no zone label covers it (gate labels keep their places even over the rider).
+  static constexpr int Rider = 1;
+  static constexpr int Gate = 2;
+  static constexpr int Count = 3;
 };
 /// Smallest line height of a gate's value on a 975-pixel-high screen, in pixels (figures of 14.6 px).
 inline constexpr float GateLabelMinScreenHeight = 20.0F;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SceneryMeshes.h"
@@ -146,24 +147,19 @@ void CreativeController::FitTo(const glm::vec3& min, const glm::vec3& max, std::
       city.Min = glm::vec2(min.x - CityWidth, min.z - 200.0F);
       city.Max = glm::vec2(max.x + CityWidth, max.z + 300.0F);
       city.Seed = seed;
-      // One mesh per stretch of CityChunk along the level, so the stretches out of view are not drawn.
-      const auto chunks = _insideBuildings->GetComponentsInChildren<engine::MeshRenderer>(true);
+      // The city is made in stretches of CityChunk; the stretches within the fog's reach are drawn as one
+      // mesh (see LateUpdate): on a software rasteriser a draw call costs more than a thousand vertices.
+      _cityChunks.clear();
       const float length = city.Max.y - city.Min.y;
-      const std::size_t used =
-          std::min(chunks.size(), static_cast<std::size_t>(std::ceil(std::max(length, 1.0F) / CityChunk)));
-      _chunkSpans.clear();
-      for (std::size_t i = 0; i < chunks.size(); ++i) {
-        if (i >= used) {
-          chunks[i]->SetMesh(nullptr);
-          continue;
-        }
+      const int count = std::max(1, static_cast<int>(std::ceil(length / CityChunk)));
+      for (int i = 0; i < count; ++i) {
         engine::CitySettings part = city;
-        part.Min.y = city.Min.y + length * static_cast<float>(i) / static_cast<float>(used);
-        part.Max.y = city.Min.y + length * static_cast<float>(i + 1) / static_cast<float>(used);
+        part.Min.y = city.Min.y + length * static_cast<float>(i) / static_cast<float>(count);
+        part.Max.y = city.Min.y + length * static_cast<float>(i + 1) / static_cast<float>(count);
         part.Seed = seed * 31U + static_cast<std::uint32_t>(i);
-        chunks[i]->SetMesh(engine::SceneryMeshes::City(part, tracks));
-        _chunkSpans.push_back({chunks[i], glm::vec2(part.Min.y, part.Max.y)});
+        _cityChunks.push_back({engine::SceneryMeshes::City(part, tracks), glm::vec2(part.Min.y, part.Max.y)});
       }
+      _cityWindow = glm::ivec2(-1);
       if (_buildingsGround != nullptr) {
         // The ground is a quad in its x–y plane, laid flat under the city.
         auto& t = _buildingsGround->GetTransform();
@@ -177,13 +173,25 @@ void CreativeController::FitTo(const glm::vec3& min, const glm::vec3& max, std::
 }
 
 void CreativeController::LateUpdate() {
-  if (engine::Camera* camera = engine::Camera::Main()) {
-    // Stretches of city wholly past the end of the fog are the fog's colour: not drawn.
+  if (engine::Camera* camera = engine::Camera::Main(); camera != nullptr && !_cityChunks.empty()) {
+    // The stretches from a little behind the camera to the end of the fog (past it the city is the fog's
+    // colour), drawn as one mesh, rebuilt only when the camera moves on to another stretch.
     const auto& render = engine::RenderSettings::Current();
     const float reach = (render.Fog() ? render.FogEndDistance() : camera->FarClipPlane) + 60.0F;
     const float z = camera->GetTransform().Position().z;
-    for (const auto& [renderer, span] : _chunkSpans) {
-      renderer->SetEnabled(z > span.x - reach && z < span.y + reach);
+    glm::ivec2 window(-1);
+    for (int i = 0; i < static_cast<int>(_cityChunks.size()); ++i) {
+      const glm::vec2 span = _cityChunks[static_cast<std::size_t>(i)].z;
+      if (span.y < z - 250.0F || span.x > z + reach) continue;
+      if (window.x < 0) window.x = i;
+      window.y = i;
+    }
+    auto* renderer = _insideBuildings != nullptr ? _insideBuildings->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
+    if (window != _cityWindow && renderer != nullptr) {
+      _cityWindow = window;
+      std::vector<std::shared_ptr<engine::Mesh>> shown;
+      for (int i = window.x; window.x >= 0 && i <= window.y; ++i) shown.push_back(_cityChunks[static_cast<std::size_t>(i)].mesh);
+      renderer->SetMesh(shown.empty() ? nullptr : engine::SceneryMeshes::Combine(shown));
     }
   }
   // The sea stays around the camera, moved in whole cells so its facets hold still.

@@ -10,6 +10,7 @@
 // that sky's horizon colour so the far scenery melts into it. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@
 namespace engine {
 class GameObject;
 class Material;
-class MeshRenderer;
+class Mesh;
 }  // namespace engine
 
 namespace CpiTemplate::Game::Scripts {
@@ -63,13 +64,11 @@ class CreativeController : public engine::Component {
   /// How far below the lowest track the city's ground lies, in world units.
   static constexpr float GroundDepth = 60.0F;
   /// How far the city reaches beyond the tracks on either side, in world units.
-  static constexpr float CityWidth = 220.0F;
-  /// Length of one stretch of city (one mesh, one draw call when in view), in world units.
+  static constexpr float CityWidth = 180.0F;
+  /// Length of one stretch of city, in world units (the stretches in view are drawn as one mesh).
   static constexpr float CityChunk = 450.0F;
-  /// Most stretches a city is cut into (a longer level gets longer stretches).
-  static constexpr int CityChunks = 14;
   /// Cell size of the sea mesh, in world units (the sea follows the camera in whole cells).
-  static constexpr float SeaCell = 100.0F;
+  static constexpr float SeaCell = 300.0F;
 
  protected:
   void Awake() override;
@@ -79,11 +78,12 @@ class CreativeController : public engine::Component {
  private:
   void OnLevelStarted();
 
-  struct ChunkSpan {
-    engine::MeshRenderer* renderer;
+  struct CityStretch {
+    std::shared_ptr<engine::Mesh> mesh;
     glm::vec2 z;
   };
-  std::vector<ChunkSpan> _chunkSpans;
+  std::vector<CityStretch> _cityChunks;
+  glm::ivec2 _cityWindow{-1};
   int _applied = -1;
   float _seaHeight = -60.0F;
   const engine::Material* _lastSky = nullptr;

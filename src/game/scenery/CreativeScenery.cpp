@@ -66,6 +66,8 @@ std::vector<CreativePreset> Presets() {
     p._skyboxMaterial = engine::Material::CreateGradientSky(Hex(look.skyTop), Hex(look.skyHorizon), Hex(look.skyBottom), 0.8F);
     p._seaMaterial = engine::Material::CreateLit(Hex(look.sea), std::string("Sea ") + look.name);
     p._buildingMaterial = engine::Material::CreateLit(Hex(look.building), std::string("Buildings ") + look.name);
+    // The city's boxes share corners between faces: each face is lit by its own orientation.
+    p._buildingMaterial->SetFlatShading(true);
     p._buildingsGroundColor = Hex(look.ground);
     p._fogColor = Hex(look.fog);
     p._hasBuildings = look.buildings;
@@ -81,15 +83,13 @@ CreativeController& Build(engine::Scene& scene) {
   root.MarkDontDestroyOnLoad();
 
   auto& sea = scene.CreateGameObject("Sea", &root.GetTransform());
-  sea.AddComponent<engine::MeshRenderer>(engine::SceneryMeshes::Sea({3000.0F, 3000.0F}, CreativeController::SeaCell, 5.0F),
+  sea.AddComponent<engine::MeshRenderer>(engine::SceneryMeshes::Sea({3000.0F, 3000.0F}, CreativeController::SeaCell, 8.0F),
                                          Prefabs::Lit(Hex("#3fb6e0")));
 
   auto& buildings = scene.CreateGameObject("Buildings", &root.GetTransform());
   auto& inside = scene.CreateGameObject("InsideBuildings", &buildings.GetTransform());
-  for (int i = 0; i < CreativeController::CityChunks; ++i) {
-    auto& chunk = scene.CreateGameObject("City", &inside.GetTransform());
-    chunk.AddComponent<engine::MeshRenderer>(nullptr, Prefabs::Lit(glm::vec4(1.0F)));
-  }
+  auto& city = scene.CreateGameObject("City", &inside.GetTransform());
+  city.AddComponent<engine::MeshRenderer>(nullptr, Prefabs::Lit(glm::vec4(1.0F)));
   auto& ground = scene.CreateGameObject("BuildingsGround", &buildings.GetTransform());
   ground.GetTransform().SetEulerAngles({90.0F, 0.0F, 0.0F});
   ground.AddComponent<engine::SpriteRenderer>();

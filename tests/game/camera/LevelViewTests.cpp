@@ -170,13 +170,13 @@ class ViewProbe : public engine::System {
     auto* brain = CameraController::MainCameraBrain();
     const bool finishLive = CameraController::CurrentCamera() != nullptr &&
                             CameraController::CurrentCamera()->GetGameObject().Name() == "FinishCamera";
-    if (finishLive && brain != nullptr && !brain->IsBlending() && !rider.GameEnded()) {
+    if (finishLive && brain != nullptr && !brain->IsBlending()) {
       ++FinishFrames;
       const float tall = glm::length(glm::vec2(project(rt.Position() + rt.Up() * kRiderHeight)) - glm::vec2(project(rt.Position())));
       if (tall < 40.0F) Fail(time, fmt::format("the finish camera shows the rider {:.0f} px tall", tall));
     }
 
-    CheckLabels(time, rider);
+    CheckLabels(time, rider, glm::vec2(s), finishLive);
   }
 
  private:
@@ -220,7 +220,7 @@ class ViewProbe : public engine::System {
     return Area(ClipToScreen(Hull(points))) / kScreenArea;
   }
 
-  void CheckLabels(float time, CharacterBehaviour& rider) {
+  void CheckLabels(float time, CharacterBehaviour& rider, glm::vec2 riderChest, bool finishLive) {
     std::vector<std::pair<const engine::WorldText*, engine::WorldLabelPlacement>> shown;
     for (const engine::WorldText* label : engine::WorldText::ActiveLabels()) {
       const auto& p = label->LastPlacement();
@@ -229,6 +229,10 @@ class ViewProbe : public engine::System {
       const glm::vec2 hi = p.Center + p.Size * 0.5F;
       if (lo.x < 0.0F || lo.y < 0.0F || hi.x > kWidth || hi.y > kHeight) {
         Fail(time, fmt::format("label \"{}\" is cut off at a screen edge", label->GetText()));
+      }
+      // On the ramp no zone's multiplier hides the rider.
+      if (finishLive && label->ReserveSize == glm::vec2(0.0F) && glm::all(glm::lessThan(glm::abs(riderChest - p.Center), p.Size * 0.5F))) {
+        Fail(time, fmt::format("label \"{}\" covers the rider", label->GetText()));
       }
       for (const auto& [other, q] : shown) {
         const glm::vec2 d = glm::abs(p.Center - q.Center) - (p.Size + q.Size) * 0.5F;
