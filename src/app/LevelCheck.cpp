@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "engine/core/World.h"
+#include "game/flow/GameScene.h"
 #include "game/level/LevelTemplate.h"
 
 namespace quendra::app {
@@ -39,7 +41,17 @@ engine::Result<void> CheckLevel(const std::string& name) {
   } else {
     std::ostringstream text;
     text << in.rdbuf();
-    if (auto valid = LevelTemplate::Validate(text.str(), file.string()); !valid) reason = valid.ErrorMessage();
+    if (auto valid = LevelTemplate::Validate(text.str(), file.string()); !valid) {
+      reason = valid.ErrorMessage();
+    } else {
+      // Some faults only show when the level is built: build it once in a scratch world.
+      engine::World scratch;
+      CpiTemplate::Game::Scripts::GameScene::Build(scratch);
+      if (auto built = LevelTemplate::InstantiateText(text.str(), file.string(), scratch.GetScene()); !built) {
+        reason = built.ErrorMessage();
+      }
+      scratch.GetScene().Clear();
+    }
   }
   if (reason.empty()) return {};
   const std::vector<std::string> levels = AvailableLevels();

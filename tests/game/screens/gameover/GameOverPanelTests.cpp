@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ScreensFixture.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
@@ -178,6 +179,26 @@ TEST_F(ScreensFixture, TheInGamePanelShowsTheLevelAndTheCoinBalanceAtTheTop) {
   EXPECT_LT(coins.Max().x, 1125.0F);
   EXPECT_LT(coins.Max().y, 2436.0F);
   EXPECT_FALSE(level.Overlaps(coins));
+}
+
+// The game defines no main-menu panel: the back key leaves the panel in view and the game running.
+TEST_F(ScreensFixture, TheBackKeyKeepsTheGamePanelsInView) {
+  for (const char* type : {"InGamePanel", "GameOverPanel"}) {
+    SCOPED_TRACE(type);
+    if (std::string_view(type) == "GameOverPanel") {
+      Panels().ChangePanel(std::make_shared<GameOverPanelParams>(true, 10));
+    } else {
+      Panels().ChangePanel(type);
+    }
+    w.Seconds(0.1F);
+    ASSERT_TRUE(Panels().CompareActiveContentType(type));
+    input->InjectKey(engine::KeyCode::Escape, true);
+    w.Step();
+    input->InjectKey(engine::KeyCode::Escape, false);
+    w.Seconds(0.2F);
+    EXPECT_TRUE(Panels().CompareActiveContentType(type));
+    EXPECT_FALSE(w.World().GetApplication().QuitRequested());
+  }
 }
 
 }  // namespace
