@@ -151,10 +151,10 @@ IDFAAuthorizationOverlay& BuildAuthorization(engine::GameObject& root, ZelkorNav
 
 NoInternetOverlay& BuildNoInternet(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
   engine::GameObject& view = ViewRoot(root, CommonContentTypes::NoInternetOverlay);
-  constexpr float h = 640.0F;
+  constexpr float h = 560.0F;
   engine::GameObject& card = Card(view, h);
   Title(card, h, "NO CONNECTION", kOrange);
-  Body(card, {0.0F, -40.0F}, {kCardWidth - 120.0F, 300.0F},
+  Body(card, {0.0F, -50.0F}, {kCardWidth - 120.0F, 300.0F},
        "Check your internet connection.\nThis notice goes away by itself when you are back online.");
   return DefineOverlay<NoInternetOverlay>(nav, CommonContentTypes::NoInternetOverlay, view);
 }
@@ -247,19 +247,19 @@ SliderButton& BuildSlider(engine::GameObject& parent, const std::string& name, v
 
 SettingsPopup& BuildSettings(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
   engine::GameObject& view = ViewRoot(root, CommonScreenTypes::SettingsPopup);
-  constexpr float h = 820.0F;
+  constexpr float h = 740.0F;
   engine::GameObject& card = Card(view, h);
   Title(card, h, "SETTINGS");
   const struct {
     const char* label;
     float y;
-  } rows[] = {{"SOUND", 60.0F}, {"VIBRATION", -170.0F}};
+  } rows[] = {{"SOUND", 40.0F}, {"VIBRATION", -180.0F}};
   std::vector<SliderButton*> sliders;
   for (const auto& row : rows) {
     engine::GameObject& line =
         UiBuilder::Rect(card, std::string(row.label) + "Row", {0.0F, row.y}, {kCardWidth - 120.0F, 170.0F}).GetGameObject();
     UiBuilder::Panel(line, vec4(0.91F, 0.93F, 0.98F, 1.0F), 1.2F);
-    engine::Text& label = UiBuilder::Label(line, "Label", {-150.0F, 0.0F}, {520.0F, 120.0F}, 60.0F, true, kInk,
+    engine::Text& label = UiBuilder::Label(line, "Label", {-110.0F, 0.0F}, {520.0F, 120.0F}, 60.0F, true, kInk,
                                            engine::TextAnchor::MiddleLeft);
     label.SetText(row.label);
     sliders.push_back(&BuildSlider(line, std::string(row.label) + "Switch", {kCardWidth * 0.5F - 220.0F, 0.0F}));

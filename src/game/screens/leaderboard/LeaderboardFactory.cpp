@@ -23,7 +23,7 @@ using Builder = ::Game::ZelkorTemplates::UI::Common::Scripts::UiBuilder;
 using glm::vec2;
 using glm::vec4;
 
-constexpr vec2 kBoardSize{980.0F, 840.0F};
+constexpr vec2 kBoardSize{980.0F, 770.0F};
 constexpr float kRowWidth = 900.0F;
 constexpr vec4 kBoardColor{0.15F, 0.17F, 0.40F, 0.96F};
 constexpr vec4 kListColor{0.10F, 0.11F, 0.28F, 1.0F};
@@ -32,7 +32,7 @@ constexpr vec4 kPlayerRowColor{1.0F, 0.84F, 0.30F, 1.0F};
 constexpr vec4 kRowText{0.14F, 0.16F, 0.32F, 1.0F};
 constexpr vec4 kFirstFrame{1.0F, 0.52F, 0.08F, 1.0F};
 constexpr vec4 kOtherFrame{1.0F, 1.0F, 1.0F, 1.0F};
-constexpr vec4 kLockedCup{0.30F, 0.32F, 0.50F, 1.0F};
+constexpr vec4 kLockedCup{0.36F, 0.40F, 0.62F, 1.0F};
 
 struct CupLook {
   engine::BuiltinSprite Sprite;
@@ -64,7 +64,8 @@ LeaderboardLeagueIndicatorElement& CreateCup(engine::GameObject& parent, int ind
                       vec4(0.36F, 0.42F, 0.85F, 1.0F), 2.0F);
   cup._disabledCupImage = &Builder::Picture(
       Builder::Rect(obj, "DisabledCup", {0.0F, 0.0F}, {kCup * 0.8F, kCup * 0.8F}).GetGameObject(),
-      Builder::Sprite(look.Sprite), kLockedCup);
+      // Every locked cup is the same neutral silhouette, whatever its metal.
+      Builder::Sprite(engine::BuiltinSprite::CupSilver), kLockedCup);
   cup._enabledCupImage = &Builder::Picture(
       Builder::Rect(obj, "EnabledCup", {0.0F, 0.0F}, {kCup * 0.86F, kCup * 0.86F}).GetGameObject(),
       Builder::Sprite(look.Sprite), look.Tint);
