@@ -16,6 +16,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/text/WorldTextSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "analytics/AnalyticsSettings.h"
@@ -41,6 +42,7 @@
 #include "game/screens/gameover/GameOverPanel.h"
 #include "game/screens/ingame/GameScreens.h"
 #include "AutoClaimer.h"
+#include "game/screens/common/ScreenShowcase.h"
 
 namespace quendra::app {
 namespace {
@@ -133,7 +135,21 @@ engine::Result<void> AppHost::Initialize() {
   if (auto r = BuildGame(); !r) return r;
   // Every part has read its settings by now: anything else in the file is a typo.
   if (auto unknown = _settings->CheckEveryKeyRead(); !unknown) return engine::Error{unknown.ErrorMessage()};
+  ApplyTesterOptions();
   return {};
+}
+
+void AppHost::ApplyTesterOptions() {
+  if (_options.leaderboard) {
+    auto& data = ::Game::Scripts::Models::PlayerData::Instance();
+    data.SetLeaderboardLeagueIndex(_options.leaderboard->first);
+    data.SetLeaderboardPosition(_options.leaderboard->second);
+  }
+  if (_options.show) {
+    engine::Tweens::DelayedCall(2.0F, [name = *_options.show] {
+      ::Game::ZelkorTemplates::UI::Common::Scripts::ScreenShowcase::Open(name);
+    });
+  }
 }
 
 engine::Result<void> AppHost::BuildPublishing() {

@@ -40,6 +40,8 @@ class AppHost {
   engine::Result<void> CreatePresentation();
   engine::Result<void> BuildPublishing();
   engine::Result<void> BuildGame();
+  // --leaderboard and --show.
+  void ApplyTesterOptions();
 
   AppOptions _options;
   std::optional<engine::Settings> _settings;

@@ -4,8 +4,28 @@
 #include <cstdio>
 #include <string_view>
 
+#include "game/screens/common/ScreenShowcase.h"
+
 namespace quendra::app {
 namespace {
+
+using ::Game::ZelkorTemplates::UI::Common::Scripts::ScreenShowcase;
+
+bool IsShowcaseName(std::string_view name) {
+  for (std::string_view known : ScreenShowcase::Names()) {
+    if (known == name) return true;
+  }
+  return false;
+}
+
+std::string ShowcaseNames() {
+  std::string out;
+  for (std::string_view known : ScreenShowcase::Names()) {
+    if (!out.empty()) out += ", ";
+    out += known;
+  }
+  return out;
+}
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -35,6 +55,9 @@ std::string HelpText() {
          "  --record FILE         record the first level's input and end state into a replay file\n"
          "  --replay FILE         play a replay file back (with or without a window) and check its end state\n"
          "  --offline             start the GM client offline (no network); an unconfigured client is offline\n"
+         "  --show SCREEN         open a common screen two seconds in: settings, update-required, tracking,\n"
+         "                        no-connection, consent, no-ads, ads-not-ready or loading (testers)\n"
+         "  --leaderboard L,R     store league index L and rank R in it at start (testers)\n"
          "  --help                show this text\n"
          "\n"
          "Without a display, run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen.\n";
@@ -93,6 +116,18 @@ ParseResult ParseOptions(int argc, char** argv) {
     } else if (arg == "--replay") {
       if (!value(v) || v.empty()) return fail("--replay needs a file name");
       options.replay = std::filesystem::path(std::string(v));
+    } else if (arg == "--show") {
+      if (!value(v) || !IsShowcaseName(v)) return fail("--show needs one of: " + ShowcaseNames());
+      options.show = std::string(v);
+    } else if (arg == "--leaderboard") {
+      const auto comma = !value(v) ? std::string_view::npos : v.find(',');
+      int league = 0;
+      int rank = 0;
+      if (comma == std::string_view::npos || !ParseNumber(v.substr(0, comma), league) ||
+          !ParseNumber(v.substr(comma + 1), rank) || league < 0 || rank < 1) {
+        return fail("--leaderboard needs LEAGUE,RANK: a league index from 0 and a rank from 1");
+      }
+      options.leaderboard = std::make_pair(league, rank);
     } else if (arg == "--size") {
       const auto x = !value(v) ? std::string_view::npos : v.find('x');
       int w = 0;

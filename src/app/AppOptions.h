@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quendra::app {
 
@@ -35,6 +36,10 @@ struct AppOptions {
   std::optional<std::filesystem::path> replay;
   /// Start the GM client offline: no requests, the stored remote settings (or none) at once.
   bool offline = false;
+  /// Open this common screen (ScreenShowcase's names) two seconds into the run (testers, screenshots).
+  std::optional<std::string> show;
+  /// Store this league index and rank in the league at start (testers, screenshots).
+  std::optional<std::pair<int, int>> leaderboard;
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help shown, or an error reported).
