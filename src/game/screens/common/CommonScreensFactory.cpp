@@ -7,7 +7,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -286,8 +289,14 @@ NoAdsPopup& BuildNoAds(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
 
 }  // namespace
 
-CommonScreensFactory::Objects CommonScreensFactory::Build(engine::GameObject& canvas, ZelkorNavigation::Nav& nav) {
+CommonScreensFactory::Objects CommonScreensFactory::Build(engine::Scene& scene, ZelkorNavigation::Nav& nav) {
   Objects built;
+  engine::GameObject& canvas = scene.CreateGameObject("CommonScreensCanvas");
+  canvas.MarkDontDestroyOnLoad();
+  canvas.AddComponent<engine::Canvas>().SetSortingOrder(SortingOrder);
+  canvas.AddComponent<engine::CanvasScaler>();
+  engine::RectTransform::Require(canvas).StretchToParent();
+  built.Canvas = &canvas;
   engine::GameObject& popupRoot = UiBuilder::Stretched(canvas, "Popups").GetGameObject();
   engine::GameObject& overlayRoot = UiBuilder::Stretched(canvas, "Overlays").GetGameObject();
   built.PopupRoot = &popupRoot;
@@ -315,7 +324,9 @@ CommonScreensFactory::Objects CommonScreensFactory::Build(engine::GameObject& ca
   refs.backgroundObjectImage = &backdropImage;
   canvas.GetScene().CreateGameObject("BlackenManager", &canvas.GetTransform()).AddComponent<ZelkorNavigation::BlackenManager>(std::move(refs));
 
+  // The game loads its stats when its controller wakes, after the screens are built.
   SettingsPopup::ApplyStoredVolume();
+  engine::Tweens::DelayedCall(0.0F, [] { SettingsPopup::ApplyStoredVolume(); });
   CommonUiController::Initialize();
   return built;
 }

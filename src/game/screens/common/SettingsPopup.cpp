@@ -2,6 +2,8 @@
 
 #include "engine/core/World.h"
 #include "game/flow/models/PlayerData.h"
+#include "game/flow/models/StatKeys.h"
+#include "game/flow/stats/PlayerStats.h"
 #include "game/screens/common/SliderButton.h"
 
 namespace Game::ZelkorTemplates::UI::Common::Scripts {
@@ -56,6 +58,10 @@ void SettingsPopup::SetVolume(bool volume) {
 
 void SettingsPopup::SetVibration(bool vibration) { PlayerData::Instance().SetVibration(vibration); }
 
-void SettingsPopup::ApplyStoredVolume() { SetMasterVolume(PlayerData::Instance().SoundEnabled()); }
+void SettingsPopup::ApplyStoredVolume() {
+  // Before the game has loaded its stats there is no stored switch to follow.
+  if (!Velmora::Plugins::VelStats::PlayerStats::HasStat(::Game::Scripts::Models::StatKeys::SoundEnabled)) return;
+  SetMasterVolume(PlayerData::Instance().SoundEnabled());
+}
 
 }  // namespace Game::ZelkorTemplates::UI::Common::Scripts

@@ -28,7 +28,7 @@ class SettingsPopup : public ZelkorNavigation::PopupView {
   void SetVolume(bool volume);
   /// Stores the vibration switch.
   void SetVibration(bool vibration);
-  /// Sets the master volume from the stored sound switch (at start-up).
+  /// Sets the master volume from the stored sound switch (at start-up; nothing before the stats are loaded).
   static void ApplyStoredVolume();
 
  protected:

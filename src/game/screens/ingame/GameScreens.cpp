@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -9,12 +10,14 @@
 #include "engine/ui/Text.h"
 #include "game/flow/CrossfadeBehaviour.h"
 #include "game/flow/GameContentTypes.h"
+#include "game/screens/common/CommonScreensFactory.h"
 #include "game/screens/gameover/CurrencyElement.h"
 #include "game/screens/gameover/GameOverPanel.h"
 #include "game/screens/gameover/GameOverPanelFactory.h"
 #include "game/screens/ingame/InGamePanel.h"
 #include "game/screens/ingame/LoadingPanel.h"
 #include "game/screens/ingame/PanelParts.h"
+#include "game/screens/leaderboard/GameOverLeaderboard.h"
 #include "navigation/BackButtonListener.h"
 #include "navigation/Nav.h"
 #include "navigation/PanelManager.h"
@@ -41,6 +44,10 @@ InGamePanel& BuildInGamePanel(engine::GameObject& parent) {
   auto& level = PanelParts::Element(root, "LevelText", {0.5F, 1.0F}, {0.0F, -310.0F}, {900.0F, 160.0F});
   panel._levelText = &PanelParts::AddText(level, "LEVEL 1", 115.0F);
   CurrencyElement::Create(root, {1.0F, 1.0F}, {-230.0F, -130.0F});
+  auto& settings = engine::RectTransform::Require(
+      ::Game::ZelkorTemplates::UI::Common::Scripts::CommonScreensFactory::CreateSettingsButton(root).GetGameObject());
+  settings.SetAnchors({0.0F, 1.0F}, {0.0F, 1.0F});
+  settings.SetAnchoredPosition({130.0F, -130.0F});
   return panel;
 }
 
@@ -57,11 +64,13 @@ GameScreensRefs GameScreens::Build(engine::Scene& scene, engine::GameObject& can
   refs.Loading = &BuildLoadingPanel(panels);
   refs.InGame = &BuildInGamePanel(panels);
   refs.GameOver = &GameOverPanelFactory::Create(panels);
+  ZelkorFakeLeaderboard::UI::GameOverLeaderboard::Attach(*refs.GameOver);
   if (ZelkorNavigation::PanelManager* manager = refs.Navigation->PanelManager.Get()) {
     manager->AddDefinition(GameContentTypes::LoadingPanel, *refs.Loading);
     manager->AddDefinition(GameContentTypes::InGamePanel, *refs.InGame);
     manager->AddDefinition(GameContentTypes::GameOverPanel, *refs.GameOver);
   }
+  ::Game::ZelkorTemplates::UI::Common::Scripts::CommonScreensFactory::Build(scene, *refs.Navigation);
 
   auto& fadeCanvas = scene.CreateGameObject("FadeCanvas");
   fadeCanvas.MarkDontDestroyOnLoad();

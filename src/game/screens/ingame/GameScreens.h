@@ -1,7 +1,9 @@
 #pragma once
 // Builds the game's screens on its canvas: the navigation managers with the
-// loading, in-game and game-over panels registered, and the full-screen fade
-// on a canvas of its own above everything. Call before the game controller
+// loading, in-game (with its settings button) and game-over (with its league
+// leaderboard) panels registered, the common overlays and popups on a canvas
+// of their own, and the full-screen fade on a canvas of its own above
+// everything. Call before the game controller
 // is created (it opens the loading panel when it wakes).
 
 namespace engine {

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 
 namespace Game::Scripts::Models::Leaderboards {
 namespace {
@@ -33,10 +32,10 @@ std::shared_ptr<const engine::Sprite> CountryFlagsContainer::GetFlag(std::string
   return _defaultFlag;
 }
 
-std::string CountryFlagsContainer::GetRandomCountryCode() const {
+std::string CountryFlagsContainer::GetRandomCountryCode(engine::Random& random) const {
   const auto& keys = _flags.Keys();
   if (keys.empty()) return {};
-  const int pick = engine::World::Current().GetRandom().Range(0, static_cast<int>(keys.size()));
+  const int pick = random.Range(0, static_cast<int>(keys.size()));
   return keys[static_cast<std::size_t>(pick)];
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Random.h"
 #include "engine/ui/Sprite.h"
 #include "runtime/SerializableDictionary.h"
 
@@ -28,8 +29,8 @@ class CountryFlagsContainer {
   /// The flag of the code, case ignored; the default flag when the code is unknown.
   /// A missing or empty code is reported on the error channel and looked up as "NaN".
   std::shared_ptr<const engine::Sprite> GetFlag(std::string_view countryCode) const;
-  /// A uniformly random code of the table (empty when the table is).
-  std::string GetRandomCountryCode() const;
+  /// A uniformly random code of the table drawn from random (empty when the table is).
+  std::string GetRandomCountryCode(engine::Random& random) const;
 
  private:
   std::shared_ptr<const engine::Sprite> _defaultFlag;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Sprite.h"
 
 namespace Game::Scripts::Models::Leaderboards {
@@ -31,9 +32,15 @@ class LeaderboardDatabase : public engine::Component {
   std::shared_ptr<const ::Game::Scripts::Models::Leaderboards::CountryFlagsContainer> _countryFlagsContainer;
 
   /// "YOU" for the player, else a uniformly random name of the twenty.
-  std::string GetName(bool isPlayer) const;
+  std::string GetName(bool isPlayer);
   /// The "row" flag for the player, else the flag of a random code; null without a flag table.
-  std::shared_ptr<const engine::Sprite> GetFlag(bool isPlayer) const;
+  std::shared_ptr<const engine::Sprite> GetFlag(bool isPlayer);
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Random _random;
 };
 
 }  // namespace CpiTemplate::ZelkorFakeLeaderboard::Scripts

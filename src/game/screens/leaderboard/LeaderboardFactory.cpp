@@ -107,10 +107,10 @@ std::vector<Scripts::LeagueData> LeaderboardFactory::DefaultLeagues() {
   };
 }
 
-LeaderboardFactory::Objects LeaderboardFactory::Create(engine::GameObject& parent,
+LeaderboardFactory::Objects LeaderboardFactory::Create(engine::GameObject& parent, glm::vec2 position,
                                                        std::vector<Scripts::LeagueData> leagues) {
   Objects built;
-  engine::GameObject& root = Builder::Rect(parent, "LeaderboardTable", {0.0F, 50.0F}, kBoardSize).GetGameObject();
+  engine::GameObject& root = Builder::Rect(parent, "LeaderboardTable", position, kBoardSize).GetGameObject();
   root.SetActive(false);
   Builder::Panel(root, kBoardColor);
   built.Root = &root;

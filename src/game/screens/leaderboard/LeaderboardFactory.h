@@ -8,6 +8,7 @@
 // with every reference set); the caller decides when to show it. The scene
 // owns everything built.
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
 
@@ -42,8 +43,10 @@ class LeaderboardFactory {
   /// the last takes hundreds.
   static std::vector<Scripts::LeagueData> DefaultLeagues();
 
-  /// Builds the board under parent with the given leagues (active when built).
-  static Objects Create(engine::GameObject& parent, std::vector<Scripts::LeagueData> leagues = DefaultLeagues());
+  /// Builds the board under parent, centred at position (reference units from the parent's centre),
+  /// with the given leagues (active when built).
+  static Objects Create(engine::GameObject& parent, glm::vec2 position = {0.0F, 50.0F},
+                        std::vector<Scripts::LeagueData> leagues = DefaultLeagues());
 };
 
 }  // namespace CpiTemplate::ZelkorFakeLeaderboard::UI

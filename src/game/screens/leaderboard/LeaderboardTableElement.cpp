@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/World.h"
+#include "game/screens/leaderboard/LeaderboardRandom.h"
 #include "engine/ui/Text.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/flow/models/StatKeys.h"
@@ -23,6 +23,8 @@ const ZelkorLog::ZelLog& Log() {
 }
 
 }  // namespace
+
+void LeaderboardTableElement::Awake() { _random.Seed(Scripts::LeaderboardSeed(0x6761696e73ULL)); }
 
 float LeaderboardTableElement::MovementTimeFor(int progressAmount) {
   const int clamped = std::clamp(progressAmount, 1, 20);
@@ -71,7 +73,7 @@ void LeaderboardTableElement::UpdateLeaderboard() {
 
   const int low = std::min(_currentLeagueData.MINProgressAmount, _currentLeagueData.MAXProgressAmount);
   const int high = std::max(_currentLeagueData.MINProgressAmount, _currentLeagueData.MAXProgressAmount);
-  int gain = engine::World::Current().GetRandom().Range(low, high + 1);
+  int gain = _random.Range(low, high + 1);
   if (position - gain < 2) gain = position - 1;
   _playerCurrentPosition = position;
   _progressAmount = gain;

@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Random.h"
 #include "game/screens/leaderboard/LeagueData.h"
 
 namespace engine {
@@ -72,10 +73,14 @@ class LeaderboardTableElement : public engine::Component {
   /// Scroll time for a gain: 0.5 s for 1, rising linearly to 2.0 s for 20 or more.
   static float MovementTimeFor(int progressAmount);
 
+ protected:
+  void Awake() override;
+
  private:
   void SetLeague(int leagueIndex);
   void OnOrderingCompleted();
 
+  engine::Random _random;
   Scripts::LeagueData _currentLeagueData;
   int _playerCurrentPosition = 0;
   int _progressAmount = 0;

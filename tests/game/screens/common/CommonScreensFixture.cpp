@@ -46,10 +46,8 @@ CommonScreensTest::CommonScreensTest() {
 
   engine::GameObject& navObj = w.Scene().CreateGameObject("Navigation");
   nav = &navObj.AddComponent<ZelkorNavigation::Nav>();
-  canvas = &w.Scene().CreateGameObject("Canvas");
-  canvas->AddComponent<engine::Canvas>();
-  engine::RectTransform::Require(*canvas).SetSizeDelta({1125.0F, 2436.0F});
-  screens = Factory::Build(*canvas, *nav);
+  screens = Factory::Build(w.Scene(), *nav);
+  canvas = screens.Canvas;
   w.Step();
 }
 

@@ -24,6 +24,10 @@ using quendra::test::ScreensFixture;
 
 class GameOverPanelTest : public ScreensFixture {
  protected:
+  // These cases cover the panel's layout without the league leaderboard (its switch off);
+  // the leaderboard's own cases switch it on.
+  GameOverPanelTest() { Panel()._isLeaderboardActive = false; }
+
   GameOverPanel& Panel() { return *screens.GameOver; }
   /// Opens the panel for a level end; OnCompleted counts into handBacks.
   void Open(bool success, int earned) {

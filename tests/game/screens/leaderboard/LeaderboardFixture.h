@@ -57,7 +57,7 @@ class LeaderboardFixture : public testing::Test {
 
   /// Builds the board with the given leagues (the game's by default).
   void Build(std::vector<LeagueData> leagues = Factory::DefaultLeagues()) {
-    board = Factory::Create(*canvas, std::move(leagues));
+    board = Factory::Create(*canvas, {0.0F, 50.0F}, std::move(leagues));
     board.Table->Initialize();
   }
   /// Stores a league and a rank.

@@ -78,6 +78,14 @@ TEST_F(LeaderboardFixture, RankOneOfTheLastLeagueStaysAndCallsBackAtOnce) {
   for (const Row* row : board.Rows) EXPECT_FALSE(row->IsMoving());
 }
 
+TEST_F(LeaderboardFixture, TheBoardsDrawsLeaveTheWorldsRandomSourceAlone) {
+  Build();
+  const std::mt19937_64 before = w.World().GetRandom().Engine();
+  GameOver();
+  GameOver();
+  EXPECT_TRUE(before == w.World().GetRandom().Engine()) << "the game's own draws (levels, coins, replays) stay put";
+}
+
 TEST_F(LeaderboardFixture, TheScrollTimeGrowsFromHalfASecondToTwoSeconds) {
   const struct {
     int gain;
@@ -215,7 +223,8 @@ TEST(CountryFlagsTest, LookupIgnoresCaseAndFallsBackToTheDefaultFlag) {
   EXPECT_EQ(flags.GetFlag("zz"), flags.DefaultFlag());
   EXPECT_EQ(flags.GetFlag(""), flags.DefaultFlag());
   EXPECT_TRUE(w.Log().Contains("Country Code is NULL or EMPTY!!!"));
-  for (int i = 0; i < 50; ++i) EXPECT_TRUE(flags.Flags().ContainsKey(flags.GetRandomCountryCode()));
+  engine::Random random(7);
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(flags.Flags().ContainsKey(flags.GetRandomCountryCode(random)));
 }
 
 }  // namespace
