@@ -7,11 +7,18 @@
 #include "game/screens/leaderboard/LeaderboardTableElement.h"
 
 namespace CpiTemplate::ZelkorFakeLeaderboard::UI {
+namespace {
+
+// Reference units the board sits above the slot's centre.
+constexpr float kRaise = 60.0F;
+
+}  // namespace
 
 GameOverLeaderboard* GameOverLeaderboard::Attach(Game::Scripts::UI::GameOverPanel& panel) {
   engine::RectTransform* slot = panel._leaderboardSlot.Get();
   if (slot == nullptr) return nullptr;
-  const LeaderboardFactory::Objects board = LeaderboardFactory::Create(slot->GetGameObject(), {0.0F, 0.0F});
+  // A little above the slot's centre, clear of the earned amount below it.
+  const LeaderboardFactory::Objects board = LeaderboardFactory::Create(slot->GetGameObject(), {0.0F, kRaise});
   auto& link = board.Root->AddComponent<GameOverLeaderboard>();
   link._table = board.Table;
   panel._leaderboardTable = &link;
