@@ -14,10 +14,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/ConfettiBehaviour.h"
 #include "game/flow/CrossfadeBehaviour.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
@@ -251,6 +253,48 @@ TEST(CrossfadeBehaviourTest, AFadeOutFromHalfCoverTakesHalfTheTime) {
   w.Seconds(0.15F);
   EXPECT_TRUE(uncovered);
   EXPECT_FALSE(obj.ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace CpiTemplate::Game::Scripts;
+
+// Two batches: the first (delay 0.01, counted as none) plays at once, the second after its 0.5 s;
+// LaunchEnd follows the sequence's own delay. A lost level launches nothing.
+TEST(ConfettiBehaviourTest, BatchesPlayInTurnAndOnlyAWonLevelLaunchesThem) {
+  quendra::test::TestWorld w;
+  auto& obj = w.Scene().CreateGameObject("Confetti");
+  obj.SetActive(false);
+  auto& confetti = obj.AddComponent<ConfettiBehaviour>();
+  auto& first = w.Scene().CreateGameObject("First").AddComponent<engine::ParticleSystem>();
+  auto& second = w.Scene().CreateGameObject("Second").AddComponent<engine::ParticleSystem>();
+  first.Stop();
+  second.Stop();
+  confetti._batches = {ConfettiBatch{{&first}, 0.01F}, ConfettiBatch{{&second}, 0.5F}};
+  confetti._delayAfterSequence = 0.3F;
+  obj.SetActive(true);
+  int ends = 0;
+  const engine::EventToken token = ConfettiBehaviour::LaunchEnd.Subscribe([&] { ++ends; });
+  auto& levelObj = w.Scene().CreateGameObject("Level");
+  auto& level = levelObj.AddComponent<LevelBehaviour>();
+
+  level.Complete(false, 1, 0.0F);
+  w.Step();
+  EXPECT_FALSE(first.IsPlaying());
+  EXPECT_FALSE(second.IsPlaying());
+
+  level.Complete(true, 3, 0.0F);
+  w.Step();
+  EXPECT_TRUE(first.IsPlaying());
+  EXPECT_FALSE(second.IsPlaying());
+  w.Seconds(0.55F);
+  EXPECT_TRUE(second.IsPlaying());
+  EXPECT_EQ(ends, 0);
+  w.Seconds(0.3F);
+  EXPECT_EQ(ends, 1);
+  ConfettiBehaviour::LaunchEnd.Unsubscribe(token);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ GameOverPanel& GameOverPanelFactory::Create(engine::GameObject& parent) {
   }
   // A dim over the scene that also keeps taps away from the game.
   PanelParts::AddImage(PanelParts::FullScreen(root, "Dim"), engine::BuiltinSprite::WhitePixel,
-                       {0.03F, 0.05F, 0.15F, 0.6F}, true);
+                       {0.03F, 0.05F, 0.15F, 0.68F}, true);
 
   auto& top = PanelParts::Element(root, "TopArea", {0.5F, 1.0F}, {0.0F, GameOverPanel::kTopAreaHiddenY}, {1125.0F, 800.0F});
   auto& topRect = *top.GetComponent<engine::RectTransform>();
