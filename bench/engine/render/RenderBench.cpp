@@ -105,7 +105,7 @@ struct BenchScene {
     // The backdrop as the game dresses it: the sea below, the city along the track in stretches.
     GameObject& sea = scene.CreateGameObject("Sea");
     sea.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
-    sea.AddComponent<MeshRenderer>(SceneryMeshes::Sea({3000.0F, 3000.0F}, 300.0F, 8.0F),
+    sea.AddComponent<MeshRenderer>(SceneryMeshes::Sea({5400.0F, 5400.0F}, 300.0F, 8.0F),
                                    Material::CreateLit({0.25F, 0.7F, 0.88F, 1}));
     std::vector<glm::vec2> track;
     for (float z = -200.0F; z < 3400.0F; z += 10.0F) track.emplace_back(0.0F, z);

@@ -19,6 +19,7 @@
 #include "game/camera/CameraChainClearance.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraZoomHandler.h"
+#include "game/camera/GateLabelFocus.h"
 #include "game/runner/GameLayers.h"
 #include "game/scenery/CreativeScenery.h"
 #include "game/scenery/StackPainter.h"
@@ -113,6 +114,7 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
   // The backdrop (city, sea, fog, sky by preset) and the colours of the stack.
   CreativeScenery::Build(scene);
   controllerObj.AddComponent<StackPainter>();
+  controllerObj.AddComponent<GateLabelFocus>();
 
   // The interface: one overlay canvas scaled from the reference resolution.
   auto& canvasObj = scene.CreateGameObject("GameCanvas");

@@ -83,7 +83,7 @@ CreativeController& Build(engine::Scene& scene) {
   root.MarkDontDestroyOnLoad();
 
   auto& sea = scene.CreateGameObject("Sea", &root.GetTransform());
-  sea.AddComponent<engine::MeshRenderer>(engine::SceneryMeshes::Sea({3000.0F, 3000.0F}, CreativeController::SeaCell, 8.0F),
+  sea.AddComponent<engine::MeshRenderer>(engine::SceneryMeshes::Sea({5400.0F, 5400.0F}, CreativeController::SeaCell, 8.0F),
                                          Prefabs::Lit(Hex("#3fb6e0")));
 
   auto& buildings = scene.CreateGameObject("Buildings", &root.GetTransform());
