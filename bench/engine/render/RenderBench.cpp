@@ -82,7 +82,7 @@ struct BenchScene {
     return renderer->IsReady();
   }
 
-  void Build() {
+  void Build(bool scenery = true) {
     Scene& scene = world.GetScene();
     GameObject& cam = scene.CreateGameObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -102,29 +102,31 @@ struct BenchScene {
     ground.AddComponent<MeshRenderer>(MeshPrimitives::Plane(200.0F, 400.0F, 20),
                                       Material::CreateLit({0.75F, 0.95F, 0.8F, 1}));
 
-    // The backdrop as the game dresses it: the sea below, the city along the track in stretches.
-    GameObject& sea = scene.CreateGameObject("Sea");
-    sea.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
-    sea.AddComponent<MeshRenderer>(SceneryMeshes::Sea({5400.0F, 5400.0F}, 300.0F, 8.0F),
-                                   Material::CreateLit({0.25F, 0.7F, 0.88F, 1}));
-    std::vector<glm::vec2> track;
-    for (float z = -200.0F; z < 3400.0F; z += 10.0F) track.emplace_back(0.0F, z);
-    auto buildingMaterial = Material::CreateLit({0.96F, 0.9F, 0.83F, 1}, "Buildings");
-    buildingMaterial->SetFlatShading(true);
-    // The stretches of city within the fog's reach, drawn as one mesh as the game does: three of 450 units.
-    std::vector<std::shared_ptr<Mesh>> stretches;
-    for (int i = 0; i < 3; ++i) {
-      CitySettings city;
-      city.Min = {-186.0F, -200.0F + 450.0F * static_cast<float>(i)};
-      city.Max = {186.0F, -200.0F + 450.0F * static_cast<float>(i + 1)};
-      city.Seed = static_cast<std::uint32_t>(i + 1);
-      stretches.push_back(SceneryMeshes::City(city, track));
+    if (scenery) {
+      // The backdrop as the game dresses it: the sea below, the city along the track in stretches.
+      GameObject& sea = scene.CreateGameObject("Sea");
+      sea.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
+      sea.AddComponent<MeshRenderer>(SceneryMeshes::Sea({5400.0F, 5400.0F}, 300.0F, 8.0F),
+                                     Material::CreateLit({0.25F, 0.7F, 0.88F, 1}));
+      std::vector<glm::vec2> track;
+      for (float z = -200.0F; z < 3400.0F; z += 10.0F) track.emplace_back(0.0F, z);
+      auto buildingMaterial = Material::CreateLit({0.96F, 0.9F, 0.83F, 1}, "Buildings");
+      buildingMaterial->SetFlatShading(true);
+      // The stretches of city within the fog's reach, drawn as one mesh as the game does: three of 450 units.
+      std::vector<std::shared_ptr<Mesh>> stretches;
+      for (int i = 0; i < 3; ++i) {
+        CitySettings city;
+        city.Min = {-186.0F, -200.0F + 450.0F * static_cast<float>(i)};
+        city.Max = {186.0F, -200.0F + 450.0F * static_cast<float>(i + 1)};
+        city.Seed = static_cast<std::uint32_t>(i + 1);
+        stretches.push_back(SceneryMeshes::City(city, track));
+      }
+      GameObject& cityObj = scene.CreateGameObject("City");
+      cityObj.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
+      auto cityMesh = SceneryMeshes::Combine(stretches);
+      sceneryVertices = static_cast<int>(cityMesh->VertexCount());
+      cityObj.AddComponent<MeshRenderer>(std::move(cityMesh), buildingMaterial);
     }
-    GameObject& cityObj = scene.CreateGameObject("City");
-    cityObj.GetTransform().SetPosition({0.0F, -60.0F, 0.0F});
-    auto cityMesh = SceneryMeshes::Combine(stretches);
-    sceneryVertices = static_cast<int>(cityMesh->VertexCount());
-    cityObj.AddComponent<MeshRenderer>(std::move(cityMesh), buildingMaterial);
 
     auto logMaterial = Material::CreateLit({1, 1, 1, 1}, "Log");
     logMaterial->SetFlatShading(true);
@@ -214,7 +216,7 @@ void BM_FrameBuildAndSubmit(benchmark::State& state) {
     state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
     return;
   }
-  scene.Build();
+  scene.Build(state.range(0) != 0);
   scene.world.StepFrames(3, kFrame);  // uploads, shader variants and the particle bursts
   scene.renderer->WaitForGpu();
   double buildMs = 0.0;
@@ -248,7 +250,8 @@ void BM_FrameBuildAndSubmit(benchmark::State& state) {
   state.counters["present_ms"] = presentMs / n;
   state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
-BENCHMARK(BM_FrameBuildAndSubmit)->Unit(benchmark::kMicrosecond);
+// Argument: 1 with the scenery (the game's frame), 0 without it (what the scenery costs).
+BENCHMARK(BM_FrameBuildAndSubmit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine
