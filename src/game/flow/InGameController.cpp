@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/camera/CameraController.h"
 #include "game/flow/GameContentTypes.h"
 #include "game/flow/GameOverPanelParams.h"
 #include "game/flow/LevelBehaviour.h"
@@ -126,6 +127,8 @@ engine::Routine InGameController::EndGameRoutine(bool success, int multiplier) {
   auto& data = PlayerData::Instance();
   const int earnedCoin = RollEarnedCoins(multiplier, data.IncomeUpgradeLevel(), data.PlayerLevel());
   if (_lastResult) _lastResult->EarnedCoin = earnedCoin;
+  // The camera has followed the falling rider so far; it holds still behind the panel from here on.
+  if (!success) CameraController::SetTarget(nullptr, nullptr);
   auto params = std::make_shared<GameOverPanelParams>(success, earnedCoin, [success] { GameEnded.Raise(success); });
   if (auto* panels = ZelkorNavigation::Nav::Panel()) {
     panels->ChangePanel(params);
