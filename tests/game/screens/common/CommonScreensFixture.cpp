@@ -3,11 +3,9 @@
 #include "analytics/Sdk/AnalyticsLog.h"
 #include "analytics/ZelAnalyticsController.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/PlayerPrefs.h"
 #include "engine/net/Reachability.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/stats/PlayerStats.h"
 #include "game/screens/common/CommonUiController.h"
 #include "gm/ZelGm.h"
 #include "gm/ZelGmControllerBase.h"
@@ -21,17 +19,7 @@
 namespace quendra::test {
 
 CommonScreensTest::CommonScreensTest() {
-  auto opened = engine::KeyValueStore::Open(dir / "save.db");
-  EXPECT_TRUE(opened) << opened.ErrorMessage();
-  store.emplace(std::move(opened).Value());
-  engine::PlayerPrefs::Bind(&*store);
-  auto view = engine::ObscuredStore::Create(*store, "test-secret", "device");
-  EXPECT_TRUE(view) << view.ErrorMessage();
-  obscured.emplace(std::move(view).Value());
-  Velmora::Plugins::VelStats::PlayerStats::UseStore(&*obscured);
-  PlayerData::ResetRegistration();
-  Velmora::Plugins::VelStats::PlayerStats::Initialize(&PlayerData::Stats());
-  ZelkorAnalytics::Sdk::AnalyticsLog::UseDirectory(dir.Path());
+  ZelkorAnalytics::Sdk::AnalyticsLog::UseDirectory(save.dir.Path());
   ZelkorGM::ZelGmIDFAController::Initialize();
   SetOnline(true);
 
@@ -60,8 +48,6 @@ CommonScreensTest::~CommonScreensTest() {
   ZelkorGM::ZelGmIDFAController::Reset();
   ZelkorUtils::InternetConnectionController::Reset();
   ZelkorAnalytics::Sdk::AnalyticsLog::Reset();
-  Velmora::Plugins::VelStats::PlayerStats::UseStore(nullptr);
-  engine::PlayerPrefs::Bind(nullptr);
   ZelkorLog::ZelLog::IsDebugModeOn = false;
 }
 

@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "PlayerSave.h"
 #include "TestWorld.h"
 #include "analytics/AnalyticsParameters.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/ObscuredStore.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/screens/common/CommonScreensFactory.h"
 #include "navigation/Nav.h"
@@ -51,10 +49,8 @@ class CommonScreensTest : public testing::Test {
   /// Runs frames for seconds of real time.
   void Seconds(float seconds) { w.Seconds(seconds); }
 
-  TempDir dir;
   TestWorld w;
-  std::optional<engine::KeyValueStore> store;
-  std::optional<engine::ObscuredStore> obscured;
+  PlayerSave save;
   PlayerData& data = PlayerData::Instance();
   ZelkorNavigation::Nav* nav = nullptr;
   engine::GameObject* canvas = nullptr;

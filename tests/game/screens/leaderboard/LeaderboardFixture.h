@@ -1,6 +1,6 @@
 #pragma once
-// A headless world with a temporary save, freshly registered player data and
-// the leaderboard built by LeaderboardFactory under a canvas.
+// A headless world with a fresh save and the leaderboard built by
+// LeaderboardFactory under a canvas.
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "TempDir.h"
+#include "PlayerSave.h"
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/ObscuredStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/models/PlayerData.h"
-#include "game/flow/stats/PlayerStats.h"
 #include "game/screens/leaderboard/LeaderboardCompetitorElement.h"
 #include "game/screens/leaderboard/LeaderboardCompetitorsFrame.h"
 #include "game/screens/leaderboard/LeaderboardFactory.h"
@@ -36,24 +33,12 @@ class LeaderboardFixture : public testing::Test {
   using Row = CpiTemplate::ZelkorFakeLeaderboard::UI::LeaderboardCompetitorElement;
 
   LeaderboardFixture() {
-    auto opened = engine::KeyValueStore::Open(dir / "save.db");
-    EXPECT_TRUE(opened) << opened.ErrorMessage();
-    store.emplace(std::move(opened).Value());
-    auto view = engine::ObscuredStore::Create(*store, "test-secret", "device");
-    EXPECT_TRUE(view) << view.ErrorMessage();
-    obscured.emplace(std::move(view).Value());
-    Velmora::Plugins::VelStats::PlayerStats::UseStore(&*obscured);
-    PlayerData::ResetRegistration();
-    Velmora::Plugins::VelStats::PlayerStats::Initialize(&PlayerData::Stats());
     canvas = &w.Scene().CreateGameObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
     engine::RectTransform::Require(*canvas).SetSizeDelta({1125.0F, 2436.0F});
   }
 
-  ~LeaderboardFixture() override {
-    w.Scene().Clear();
-    Velmora::Plugins::VelStats::PlayerStats::UseStore(nullptr);
-  }
+  ~LeaderboardFixture() override { w.Scene().Clear(); }
 
   /// Builds the board with the given leagues (the game's by default).
   void Build(std::vector<LeagueData> leagues = Factory::DefaultLeagues()) {
@@ -82,10 +67,8 @@ class LeaderboardFixture : public testing::Test {
     return rows;
   }
 
-  TempDir dir;
   TestWorld w;
-  std::optional<engine::KeyValueStore> store;
-  std::optional<engine::ObscuredStore> obscured;
+  PlayerSave save;
   PlayerData& data = PlayerData::Instance();
   engine::GameObject* canvas = nullptr;
   Factory::Objects board;
