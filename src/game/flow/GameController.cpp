@@ -1,6 +1,7 @@
 #include "game/flow/GameController.h"
 
 #include <memory>
+#include <string>
 
 #include "analytics/ZelAnalyticsController.h"
 #include "engine/camera/CameraBrain.h"
@@ -57,6 +58,11 @@ void GameController::OnAwake() {
 }
 
 void GameController::InitializeGame() {
+  if (ZelkorGM::ZelGm::IsInitialized()) {
+    engine::Log::Info("GM client ready: player id " + std::to_string(ZelkorGM::ZelGm::PlayerId()));
+  } else {
+    engine::Log::Info("GM client offline: the game starts with the stored remote settings");
+  }
   SetIsInitialized(true);
   LoadMiniGame();
 }

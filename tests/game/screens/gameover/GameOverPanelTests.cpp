@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ScreensFixture.h"
@@ -14,6 +15,7 @@
 #include "game/screens/gameover/CurrencyElement.h"
 #include "game/screens/gameover/GameOverPanel.h"
 #include "game/screens/gameover/MovingCoinAnimator.h"
+#include "game/screens/gameover/SuccessWordsElement.h"
 #include "game/screens/ingame/InGamePanel.h"
 
 namespace {
@@ -203,6 +205,33 @@ TEST_F(ScreensFixture, TheBackKeyKeepsTheGamePanelsInView) {
     EXPECT_TRUE(Panels().CompareActiveContentType(type));
     EXPECT_FALSE(w.World().GetApplication().QuitRequested());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensFixture, APraiseWordPopsUpStaysASecondAndGoes) {
+  auto* words = screens.GameOver->GetGameObject().GetComponentInChildren<CpiTemplate::Game::Scripts::UI::SuccessWordsElement>(true);
+  ASSERT_NE(words, nullptr);
+  Panels().ChangePanel(std::make_shared<GameOverPanelParams>(true, 10));
+  w.Step();
+  engine::Text& text = *words->_text.Get();
+  EXPECT_FALSE(text.GetGameObject().ActiveSelf()) << "hidden until shot";
+  int started = 0;
+  int completed = 0;
+  words->ShootRandomWord([&] { ++started; }, [&] { ++completed; });
+  EXPECT_TRUE(text.GetGameObject().ActiveSelf());
+  const auto& list = words->_successWords;
+  EXPECT_NE(std::find(list.begin(), list.end(), text.GetText()), list.end()) << text.GetText();
+  w.Seconds(0.6F);
+  EXPECT_EQ(started, 1);
+  EXPECT_FLOAT_EQ(text.GetTransform().LocalScale().x, 1.0F);
+  w.Seconds(0.8F);
+  EXPECT_TRUE(text.GetGameObject().ActiveSelf()) << "it stays a second";
+  w.Seconds(0.8F);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FALSE(text.GetGameObject().ActiveSelf());
 }
 
 }  // namespace
