@@ -2,6 +2,8 @@
 
 #include "QuitSignals.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -35,6 +37,7 @@
 #include "game/flow/GameScene.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
+#include "game/flow/LevelBehaviour.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/level/AutoPlayer.h"
@@ -65,9 +68,10 @@ std::optional<std::filesystem::path> DefaultSettingsFile() {
 
 }  // namespace
 
-AppHost::AppHost(AppOptions options) : _options(std::move(options)), _replay(_options) {}
+AppHost::AppHost(AppOptions options) : _options(std::move(options)), _replay(_options), _memory(_options) {}
 
 AppHost::~AppHost() {
+  if (_levelStarted) CpiTemplate::Game::Scripts::LevelBehaviour::Started.Unsubscribe(*_levelStarted);
   if (_world) {
     _world->NotifyQuit();
     Velmora::Plugins::VelStats::PlayerStats::SaveDirtyStats();
@@ -244,6 +248,8 @@ engine::Result<void> AppHost::BuildGame() {
   gameObj.MarkDontDestroyOnLoad();
   auto& game = gameObj.AddComponent<GameController>();
   if (auto r = _replay.Start(world, inGame, game); !r) return r;
+  if (auto r = _memory.Start(world); !r) return r;
+  _levelStarted = LevelBehaviour::Started.Subscribe([this] { _trimHeap = true; });
 
   scene.CreateGameObject("EconomyController").AddComponent<EconomyController>();
   UpgradePanelFactory::Create(scene, &canvas);
@@ -285,11 +291,16 @@ int AppHost::Run() {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    // Headless, screenshot, recorded and replayed runs step exact frames, so they are repeatable.
-    const bool exact = _options.headless || _options.screenshot || _replay.Active();
+    // Headless, screenshot, recorded, replayed and memory-report runs step exact frames, so they are repeatable.
+    const bool exact = _options.headless || _options.screenshot || _replay.Active() || _memory.Active();
     _world->Step(exact ? 1.0F / 60.0F : dt);
     ++frame;
-    if (!_options.headless && !_options.screenshot && time.TargetFrameRate() > 0) {
+    if (_trimHeap) {
+      _trimHeap = false;
+      malloc_trim(0);
+      _memory.Sample();
+    }
+    if (!_options.headless && !_options.screenshot && !_memory.Active() && time.TargetFrameRate() > 0) {
       // Recorded and replayed runs keep real time too, so the player sees them at their own pace.
       std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / time.TargetFrameRate()));
     }

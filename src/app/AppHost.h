@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "AppMemoryReport.h"
 #include "AppOptions.h"
 #include "AppDebugPanel.h"
 #include "AppReplay.h"
@@ -51,7 +52,13 @@ class AppHost {
   std::unique_ptr<engine::World> _world;
   AppReplay _replay;
   std::unique_ptr<AppDebugPanel> _debugPanel;
+  AppMemoryReport _memory;
   bool _presented = false;
+  // A level's objects are freed as the next one starts; glibc keeps freed pages mapped, so over many
+  // levels the resident size would creep up while the heap in use stays flat. The frame loop hands
+  // them back once per level.
+  std::optional<engine::EventToken> _levelStarted;
+  bool _trimHeap = false;
 };
 
 }  // namespace quendra::app

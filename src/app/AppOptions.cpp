@@ -58,6 +58,9 @@ std::string HelpText() {
          "  --show SCREEN         open a common screen two seconds in: settings, update-required, tracking,\n"
          "                        no-connection, consent, no-ads, ads-not-ready or loading (testers)\n"
          "  --leaderboard L,R     store league index L and rank R in it at start (testers)\n"
+         "  --memory-report FILE  at each level start, append resident memory and the renderer's GPU objects\n"
+         "                        to FILE; runs exact frames at full speed (soak runs)\n"
+         "  --levels N            with --memory-report: stop once N levels have been played\n"
          "  --help                show this text\n"
          "\n"
          "Without a display, run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen.\n";
@@ -128,6 +131,13 @@ ParseResult ParseOptions(int argc, char** argv) {
         return fail("--leaderboard needs LEAGUE,RANK: a league index from 0 and a rank from 1");
       }
       options.leaderboard = std::make_pair(league, rank);
+    } else if (arg == "--memory-report") {
+      if (!value(v) || v.empty()) return fail("--memory-report needs a file name");
+      options.memoryReport = std::filesystem::path(std::string(v));
+    } else if (arg == "--levels") {
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 1) return fail("--levels needs a whole number of levels, at least 1");
+      options.levels = n;
     } else if (arg == "--size") {
       const auto x = !value(v) ? std::string_view::npos : v.find('x');
       int w = 0;
@@ -143,6 +153,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
   }
   if (options.screenshot && !options.frames) options.frames = 30;
+  if (options.levels && !options.memoryReport) return fail("--levels goes with --memory-report");
   if (options.replay && (options.record || options.autoplay || options.level || options.seed)) {
     return fail("--replay takes its level, seed and input from the file: drop --record, --autoplay, --level and --seed");
   }

@@ -40,6 +40,10 @@ struct AppOptions {
   std::optional<std::string> show;
   /// Store this league index and rank in the league at start (testers, screenshots).
   std::optional<std::pair<int, int>> leaderboard;
+  /// Append resident memory and the renderer's GPU objects to this file at each level start (soak runs).
+  std::optional<std::filesystem::path> memoryReport;
+  /// With a memory report: stop when this many levels have been played.
+  std::optional<int> levels;
 };
 
 /// The outcome of parsing: options to run with, or an exit code (help shown, or an error reported).

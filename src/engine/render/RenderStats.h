@@ -31,4 +31,18 @@ struct RenderStats {
   float PresentMilliseconds = 0.0F;
 };
 
+/// GPU objects a Renderer holds right now, its own fixed ones included (soak runs watch them for growth).
+struct RenderResources {
+  /// Textures: UI images (glyph atlases, sprites) and the plain white one.
+  int Textures = 0;
+  /// Buffers: a vertex and an index buffer per uploaded mesh, the UI's, instance and particle buffers.
+  int Buffers = 0;
+  /// Vertex array objects: one per uploaded mesh plus the fixed ones.
+  int VertexArrays = 0;
+  /// Meshes uploaded.
+  int Meshes = 0;
+  /// Bytes of UI texture storage (width × height × 4 per texture).
+  std::int64_t TextureBytes = 0;
+};
+
 }  // namespace engine

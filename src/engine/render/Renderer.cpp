@@ -431,6 +431,19 @@ void Renderer::RenderFrame() { _impl->Render(); }
 
 const RenderStats& Renderer::LastFrameStats() const { return _impl->stats; }
 
+RenderResources Renderer::LiveResources() const {
+  RenderResources r;
+  if (!_impl->meshes) return r;
+  const auto meshes = static_cast<int>(_impl->meshes->Size());
+  const auto uiTextures = static_cast<int>(_impl->ui.TextureCount());
+  r.Meshes = meshes;
+  r.Textures = uiTextures + 1;        // and the UI's plain white
+  r.Buffers = 2 * meshes + 2 + 2;     // the instance and particle buffers, the UI's vertex and index buffers
+  r.VertexArrays = meshes + 2 + 1;    // the particle and empty ones, the UI's
+  r.TextureBytes = _impl->ui.TextureBytes();
+  return r;
+}
+
 glm::ivec2 Renderer::RenderSize() const { return _impl->target.Size(); }
 
 std::vector<std::uint8_t> Renderer::ReadPixels(int x, int y, int width, int height) const {

@@ -67,6 +67,8 @@ class Renderer : public System {
   void RenderFrame();
   /// Counters of the last frame.
   const RenderStats& LastFrameStats() const;
+  /// GPU objects held now (dead meshes' and UI textures' copies are freed after each frame).
+  RenderResources LiveResources() const;
   /// Resolution frames are drawn at, in pixels.
   glm::ivec2 RenderSize() const;
 

@@ -102,6 +102,32 @@ TEST_F(UiPixelTest, ChangedTextureIsUploadedAgainWhenItsVersionMoves) {
   EXPECT_TRUE(RgbNear(Centre(), {0, 0, 255}, 1));
 }
 
+// A texture that grew is given new storage and drawn whole; one that died is freed after the frame,
+// and the renderer's live objects say so.
+TEST_F(UiPixelTest, GrownTexturesAreStoredAnewAndDeadOnesFreed) {
+  const engine::RenderResources before = renderer->LiveResources();
+  auto texture = std::make_shared<UiTexture>();
+  texture->Width = 1;
+  texture->Height = 1;
+  texture->Pixels = {255, 0, 0, 255};
+  AddQuad(ui, {0, 0}, {kWidth, kHeight}, {1, 1, 1, 1}, texture);
+  Render();
+  EXPECT_EQ(renderer->LiveResources().Textures, before.Textures + 1);
+  EXPECT_EQ(renderer->LiveResources().TextureBytes, before.TextureBytes + 4);
+  texture->Width = 2;
+  texture->Pixels = {0, 0, 255, 255, 0, 0, 255, 255};
+  ++texture->Version;
+  Render();
+  EXPECT_TRUE(RgbNear(Centre(), {0, 0, 255}, 1));
+  EXPECT_EQ(renderer->LiveResources().TextureBytes, before.TextureBytes + 8);
+  ui.Clear();
+  texture.reset();
+  Render();
+  Render();
+  EXPECT_EQ(renderer->LiveResources().Textures, before.Textures);
+  EXPECT_EQ(renderer->LiveResources().TextureBytes, before.TextureBytes);
+}
+
 TEST_F(UiPixelTest, ScreenshotIsAPngOfThePresentedFrameWithTheTopRowFirst) {
   AddQuad(ui, {0, kHeight / 2}, {kWidth, kHeight}, {1, 0, 0, 1});  // top half red
   AddQuad(ui, {0, 0}, {kWidth, kHeight / 2}, {0, 0, 1, 1});        // bottom half blue

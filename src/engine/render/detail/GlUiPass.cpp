@@ -72,13 +72,25 @@ GLuint GlUiPass::TextureFor(const std::shared_ptr<const UiTexture>& texture, boo
   alphaOnly = texture->AlphaOnly;
   CachedTexture& entry = _textures[texture.get()];
   if (entry.id != 0 && entry.version == texture->Version && entry.source.lock() == texture) return entry.id;
+  const bool fresh = entry.id == 0 || entry.source.lock() != texture;
   if (entry.id == 0) glGenTextures(1, &entry.id);
   glBindTexture(GL_TEXTURE_2D, entry.id);
-  SetSampling();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Rows go up from the top, so texture row 0 is the image's top row and v = 0 samples it.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width, texture->Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->Pixels.data());
+  const auto bytes = static_cast<std::int64_t>(expected);
+  // Rows go up from the top, so texture row 0 is the image's top row and v = 0 samples it. A glyph atlas
+  // that gained glyphs keeps its size: its pixels are replaced in the storage it has.
+  if (!fresh && entry.width == texture->Width && entry.height == texture->Height) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->Width, texture->Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texture->Pixels.data());
+  } else {
+    SetSampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width, texture->Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->Pixels.data());
+    _textureBytes += bytes - entry.bytes;
+    entry.bytes = bytes;
+    entry.width = texture->Width;
+    entry.height = texture->Height;
+  }
   entry.version = texture->Version;
   entry.source = texture;
   return entry.id;
@@ -87,6 +99,7 @@ GLuint GlUiPass::TextureFor(const std::shared_ptr<const UiTexture>& texture, boo
 void GlUiPass::Collect() {
   for (auto it = _textures.begin(); it != _textures.end();) {
     if (it->second.source.expired()) {
+      _textureBytes -= it->second.bytes;
       glDeleteTextures(1, &it->second.id);
       it = _textures.erase(it);
     } else {

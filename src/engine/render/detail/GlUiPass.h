@@ -30,14 +30,19 @@ class GlUiPass {
   int Draw(const UiDrawData& data, glm::ivec2 targetSize);
   /// Frees the textures of UiTextures that no longer exist.
   void Collect();
-  /// Number of textures held.
+  /// Number of textures held (the plain white one excluded).
   std::size_t TextureCount() const { return _textures.size(); }
+  /// Bytes of the textures held (width × height × 4 each).
+  std::int64_t TextureBytes() const { return _textureBytes; }
 
  private:
   struct CachedTexture {
     GLuint id = 0;
     std::uint64_t version = 0;
     std::weak_ptr<const UiTexture> source;
+    std::int64_t bytes = 0;
+    int width = 0;
+    int height = 0;
   };
   GLuint TextureFor(const std::shared_ptr<const UiTexture>& texture, bool& alphaOnly);
 
@@ -50,6 +55,7 @@ class GlUiPass {
   GLuint _indexBuffer = 0;
   GLuint _white = 0;
   std::unordered_map<const UiTexture*, CachedTexture> _textures;
+  std::int64_t _textureBytes = 0;
 };
 
 }  // namespace engine::detail
