@@ -53,6 +53,7 @@ struct SizeAtlas {
   detail::TextureAtlas atlas;
   std::unordered_map<std::uint32_t, std::optional<GlyphBitmap>> glyphs;
   std::uint64_t generation = 1;
+  int idleSweeps = 0;  // sweeps in a row that found no user of the texture
 };
 
 class Face {
@@ -118,11 +119,17 @@ struct Font::Impl {
   std::unique_ptr<Face> regular;
   std::unique_ptr<Face> bold;
   std::map<int, std::unique_ptr<SizeAtlas>> atlases;
+  // Generations are unique across the atlases a size has had, so a layout made with a released atlas
+  // never matches the one made again.
+  std::uint64_t nextGeneration = 1;
 
   Face& FaceFor(FontStyle style) const { return style == FontStyle::Bold ? *bold : *regular; }
   SizeAtlas& AtlasFor(int pixelSize) {
     auto& slot = atlases[pixelSize];
-    if (!slot) slot = std::make_unique<SizeAtlas>();
+    if (!slot) {
+      slot = std::make_unique<SizeAtlas>();
+      slot->generation = nextGeneration++;
+    }
     return *slot;
   }
 };
@@ -193,7 +200,7 @@ const GlyphBitmap* Font::Glyph(char32_t character, FontStyle style, int bucketPi
                 bucketPixelSize);
     a.atlas.Clear();
     a.glyphs.clear();
-    ++a.generation;
+    a.generation = _impl->nextGeneration++;
     position = a.atlas.Reserve(w, h);
     if (!position) return nullptr;
   }
@@ -209,6 +216,24 @@ std::shared_ptr<const UiTexture> Font::Atlas(FontStyle /*style*/, int bucketPixe
 std::uint64_t Font::AtlasGeneration(FontStyle /*style*/, int bucketPixelSize) {
   return _impl->AtlasFor(bucketPixelSize).generation;
 }
+
+int Font::ReleaseUnusedAtlases() {
+  int released = 0;
+  for (auto it = _impl->atlases.begin(); it != _impl->atlases.end();) {
+    SizeAtlas& a = *it->second;
+    // The atlas alone holds its texture: no text is laid out with it and no draw command samples it.
+    a.idleSweeps = a.atlas.Texture().use_count() == 1 ? a.idleSweeps + 1 : 0;
+    if (a.idleSweeps >= 2) {
+      it = _impl->atlases.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
+}
+
+int Font::AtlasCount() const { return static_cast<int>(_impl->atlases.size()); }
 
 namespace detail {
 

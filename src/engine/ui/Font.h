@@ -9,6 +9,9 @@
 // on-screen size rounded up to a few steps) into an alpha-only UiTexture
 // that grows as needed; when an atlas is full at its largest size it is
 // cleared and its generation changes, and texts lay themselves out again.
+// Atlases of sizes no text uses any more are released by the UI system's
+// periodic sweep (ReleaseUnusedAtlases), so text that is no longer shown
+// keeps no texture.
 // Main thread only.
 
 #include <cstdint>
@@ -70,8 +73,13 @@ class Font {
   const GlyphBitmap* Glyph(char32_t character, FontStyle style, int bucketPixelSize);
   /// The atlas holding the glyphs of a bucket size (the same for both styles).
   std::shared_ptr<const UiTexture> Atlas(FontStyle style, int bucketPixelSize);
-  /// Changes whenever that atlas was cleared (earlier GlyphBitmaps are then stale).
+  /// Changes whenever that atlas was cleared or released (earlier GlyphBitmaps are then stale).
   std::uint64_t AtlasGeneration(FontStyle style, int bucketPixelSize);
+  /// Releases the atlases that no text and no draw command has held at this call and the one before
+  /// (a size that stopped being shown); returns how many went. Their renderer copies go after the next frame.
+  int ReleaseUnusedAtlases();
+  /// Number of size atlases held.
+  int AtlasCount() const;
 
  private:
   std::unique_ptr<Impl> _impl;

@@ -20,6 +20,10 @@ FontLibrary::FontLibrary() : _impl(std::make_unique<Impl>()), _searchPath(Defaul
 
 FontLibrary::~FontLibrary() = default;
 
+void FontLibrary::ForEachLoaded(const std::function<void(Font&)>& f) const {
+  for (const auto& [files, font] : _impl->loaded) f(*font);
+}
+
 std::vector<std::filesystem::path> FontLibrary::DefaultSearchPath() {
   return {std::filesystem::path("assets") / "Fonts", std::filesystem::path("/usr/share/fonts/truetype/dejavu")};
 }

@@ -6,6 +6,7 @@
 // families are kept, so loading the same files again is cheap.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ class FontLibrary {
   Result<std::filesystem::path> Locate(std::string_view fileName) const;
   /// Loads the family of regularFile and, if not empty, boldFile; failures are logged and returned.
   Result<std::shared_ptr<Font>> Load(std::string_view regularFile, std::string_view boldFile = {});
+  /// Calls f for every font loaded so far.
+  void ForEachLoaded(const std::function<void(Font&)>& f) const;
 
  private:
   struct Impl;

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/detail/UiTraversal.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiMeshBuilder.h"
 
@@ -52,6 +53,18 @@ void UiSystem::BuildDrawData() {
     context.GroupAlpha = item.groupAlpha;
     context.CanvasScale = item.canvasScale;
     item.graphic->PopulateMesh(mesh, context);
+  }
+  // Every few seconds, with this frame's draw commands holding the atlases on screen, the sizes no
+  // text uses any more give their atlases up (a count-down that shrinks passes through many sizes).
+  constexpr int kBuildsPerSweep = 240;
+  if (++_buildsSinceSweep >= kBuildsPerSweep) {
+    _buildsSinceSweep = 0;
+    bool defaultSwept = false;
+    _fonts.ForEachLoaded([&](Font& font) {
+      font.ReleaseUnusedAtlases();
+      defaultSwept = defaultSwept || &font == _defaultFont.get();
+    });
+    if (_defaultFont && !defaultSwept) _defaultFont->ReleaseUnusedAtlases();
   }
 }
 

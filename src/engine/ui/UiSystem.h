@@ -70,6 +70,7 @@ class UiSystem : public System {
   std::shared_ptr<Font> _defaultFont;
   std::vector<detail::UiDrawItem> _items;
   bool _defaultFontFailed = false;
+  int _buildsSinceSweep = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -167,6 +168,26 @@ TEST_F(TextTest, GlyphsStaySharpOnAScaledCanvas) {
   const float onScreen = hi.y - lo.y;
   const float inAtlas = (d.Vertices[0].Uv.y - d.Vertices[1].Uv.y) * static_cast<float>(atlas.Height);
   EXPECT_NEAR(inAtlas / onScreen, 1.0F, 0.2F);
+}
+
+// A count-down shrinking through font sizes leaves atlases behind; the sizes no text shows any more
+// are released within a few seconds of frames, the one on screen stays and keeps drawing.
+TEST_F(TextTest, AtlasesOfSizesNoLongerShownAreReleased) {
+  auto& label = MakeLabel("3", {400, 400}, 200.0F);
+  const std::shared_ptr<engine::Font> font = ui.DefaultFont();
+  ASSERT_NE(font, nullptr);
+  for (float size : {200.0F, 150.0F, 100.0F, 60.0F}) {
+    label.SetFontSize(size);
+    Draw();
+  }
+  const int atlasesSeen = font->AtlasCount();
+  EXPECT_GE(atlasesSeen, 4);
+  for (int frame = 0; frame < 480; ++frame) Draw();
+  EXPECT_EQ(font->AtlasCount(), 1);
+  const auto& d = Draw();
+  ASSERT_EQ(VisibleGlyphs(d), 1U);
+  EXPECT_TRUE(d.Commands.front().Texture->AlphaOnly);
+  EXPECT_EQ(font->AtlasCount(), 1) << "drawing again needed no other size";
 }
 
 TEST_F(TextTest, AMissingFontIsAnErrorNamingTheFile) {
