@@ -163,6 +163,10 @@ engine::Result<void> AppHost::BuildPublishing() {
   if (!analytics) return engine::Error{analytics.ErrorMessage()};
   ZelkorAnalytics::Sdk::AnalyticsLog::UseDirectory(_saveDirectory->Root());
 
+  // --offline: no network from the first frame, so the client never sends.
+  if (_options.offline) {
+    ZelkorUtils::InternetConnectionController::ReachabilitySource().SetOverride(engine::NetworkReachability::NotReachable);
+  }
   // The GM client starts its handshake on its first frame; without a reachable server the game runs offline.
   auto& scene = _world->GetScene();
   auto& gmObj = scene.CreateGameObject("ZelGmController");
@@ -178,9 +182,6 @@ engine::Result<void> AppHost::BuildPublishing() {
   // Offline on request, and when no game is configured (the client would refuse to start and the
   // game would wait on it for ever): the client gives up at once, as after a failed handshake.
   if (_options.offline || gm.Value().gameId == 0) {
-    if (_options.offline) {
-      ZelkorUtils::InternetConnectionController::ReachabilitySource().SetOverride(engine::NetworkReachability::NotReachable);
-    }
     engine::Log::Info(_options.offline ? "GM client offline (--offline)" : "GM client offline: no game id configured");
     if (auto* remote = dynamic_cast<ZelkorGM::RemoteSettings::ZelGmRemoteSettings*>(&ZelkorGM::ZelGm::RemoteSettings())) {
       remote->InitializeInOfflineMode();
