@@ -272,7 +272,11 @@ engine::Routine ZelGmSessionReporting::AwaitLegacyReport(std::unique_ptr<engine:
 
 std::string ZelGmSessionReporting::NewEntryKey(const SentSessionDataContainer& pending) {
   const auto now = std::chrono::floor<std::chrono::seconds>(ZelGm::ServerTimeNow()).time_since_epoch().count();
-  std::int64_t seconds = std::max<std::int64_t>(now, _lastEntrySeconds + 1);
+  // The last second used is stored too: a relaunch within the same second, or a clock that
+  // went back, must not repeat an earlier run's key.
+  const std::int64_t storedLast =
+      detail::GmConvert::ParseInt64(engine::PlayerPrefs::GetString(LastEntrySecondsKey)).value_or(0);
+  std::int64_t seconds = std::max({now, _lastEntrySeconds + 1, storedLast + 1});
   const std::string prefix = std::to_string(ZelGm::PlayerId()) + "_";
   // Two reports within one second would share a key, and the service keeps one entry per key.
   const auto taken = [&](const std::string& key) {
@@ -281,6 +285,7 @@ std::string ZelGmSessionReporting::NewEntryKey(const SentSessionDataContainer& p
   };
   while (taken(prefix + std::to_string(seconds))) ++seconds;
   _lastEntrySeconds = seconds;
+  engine::PlayerPrefs::SetString(LastEntrySecondsKey, std::to_string(seconds));
   return prefix + std::to_string(seconds);
 }
 

@@ -64,6 +64,8 @@ class ZelGmSessionReporting {
   static constexpr std::string_view SentSessionDataKey = "gmSentImpressionData";
   /// Store key of the delivered, unconfirmed entry keys, joined with ",".
   static constexpr std::string_view UpdatedSessionDataKeysKey = "gmUpdatedSessionDataKeys";
+  /// Store key of the last second used in an entry key, so keys stay unique across launches.
+  static constexpr std::string_view LastEntrySecondsKey = "gmLastSessionEntrySeconds";
   /// Store key of the seconds played and not yet turned into a report.
   static constexpr std::string_view DurationKey = "gmSessionDuration";
   /// Routine key of the delayed delivery retry.
@@ -199,7 +201,7 @@ class ZelGmSessionReporting {
   // Aggregated impressions by network + "_" + unit format, in the order first seen.
   std::unordered_map<std::string, std::size_t> _impressionIndex;
   std::vector<Models::UpdateSession::ImpressionData> _impressionDataCollection;
-  // Last server second used in an entry key; keys stay unique within a run.
+  // Last server second used in an entry key (also stored); keys stay unique across runs.
   std::int64_t _lastEntrySeconds = 0;
   std::uint64_t _legacyReportCount = 0;
   bool _listensToRelays = false;

@@ -53,6 +53,10 @@ class JsonMap {
   [[nodiscard]] const JsonValue* Find(std::string_view key) const noexcept;
   /// The value of the key, or null when absent; valid until the map is next changed.
   [[nodiscard]] JsonValue* Find(std::string_view key) noexcept;
+  /// A map of the members in order, taken over in one go (the reader builds maps this way): a
+  /// repeated key keeps the later value at the first place; the index is built once.
+  static JsonMap FromEntries(std::vector<Entry> entries);
+
   /// Sets the key's value; an existing key keeps its place.
   void Set(std::string key, JsonValue value);
   /// The value of the key, added as none at the end when absent; valid until the map is next changed.
@@ -74,6 +78,9 @@ class JsonMap {
   };
 
   [[nodiscard]] std::size_t FindIndex(std::string_view key, std::size_t hash) const noexcept;
+  // Among the first count members only (FromEntries); count when absent.
+  [[nodiscard]] std::size_t ScanIndexIn(std::string_view key, std::size_t count) const noexcept;
+  [[nodiscard]] std::size_t FindIndexIn(std::string_view key, std::size_t hash, std::size_t count) const noexcept;
   void InsertSlot(std::size_t hash, std::size_t entryIndex) noexcept;
   void Rehash(std::size_t slotCount);
 

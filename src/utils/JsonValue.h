@@ -8,14 +8,17 @@
 //   Queries: Is…() tests the kind; As…() gives the held value or nothing.
 //   Text forms: ToText() for reading a value as text (numbers in the invariant
 //          culture, "True"/"False"), ToJson() for compact JSON.
+//   Size: 16 bytes. Scalars are held inline; a string, list or map is held
+//          through one owning pointer, so a large array of numbers costs 16
+//          bytes per element and no allocation per element.
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "utils/JsonMap.h"
@@ -37,27 +40,53 @@ class JsonValue {
   /// A boolean; only an exact bool selects this, so pointers never turn into booleans.
   template <class T>
     requires std::same_as<T, bool>
-  JsonValue(T value) noexcept : _data(value) {}  // NOLINT(google-explicit-constructor)
+  JsonValue(T value) noexcept : _kind(Kind::Bool) {  // NOLINT(google-explicit-constructor)
+    _payload.boolean = value;
+  }
   /// A 64-bit signed integer; wider unsigned values wrap.
   template <std::integral T>
     requires(!std::same_as<T, bool>)
-  JsonValue(T value) noexcept  // NOLINT(google-explicit-constructor)
-      : _data(static_cast<std::int64_t>(value)) {}
+  JsonValue(T value) noexcept : _kind(Kind::Integer) {  // NOLINT(google-explicit-constructor)
+    _payload.integer = static_cast<std::int64_t>(value);
+  }
   /// A double.
-  JsonValue(double value) noexcept : _data(value) {}  // NOLINT(google-explicit-constructor)
+  JsonValue(double value) noexcept : _kind(Kind::Double) {  // NOLINT(google-explicit-constructor)
+    _payload.number = value;
+  }
   /// A string of UTF-8 bytes.
-  JsonValue(std::string value) noexcept : _data(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  JsonValue(std::string value);  // NOLINT(google-explicit-constructor)
   /// A string copied from the view.
-  JsonValue(std::string_view value) : _data(std::string(value)) {}  // NOLINT(google-explicit-constructor)
+  JsonValue(std::string_view value);  // NOLINT(google-explicit-constructor)
   /// A string copied from the C string; none for a null pointer.
   JsonValue(const char* value);  // NOLINT(google-explicit-constructor)
   /// A list.
-  JsonValue(List value) noexcept : _data(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  JsonValue(List value);  // NOLINT(google-explicit-constructor)
   /// A map.
-  JsonValue(JsonMap value) noexcept : _data(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  JsonValue(JsonMap value);  // NOLINT(google-explicit-constructor)
+  /// A deep copy.
+  JsonValue(const JsonValue& other);
+  /// A deep copy.
+  JsonValue& operator=(const JsonValue& other);
+  /// Takes the value; the source is left none.
+  JsonValue(JsonValue&& other) noexcept : _payload(other._payload), _kind(other._kind) { other._kind = Kind::None; }
+  /// Takes the value; the source is left none.
+  JsonValue& operator=(JsonValue&& other) noexcept {
+    if (this != &other) {
+      // Taken out first: other may live inside the value this one frees.
+      const Payload payload = other._payload;
+      const Kind kind = other._kind;
+      other._kind = Kind::None;
+      Free();
+      _payload = payload;
+      _kind = kind;
+    }
+    return *this;
+  }
+  /// Frees the string, list or map held.
+  ~JsonValue() { Free(); }
 
   /// The kind of value held.
-  [[nodiscard]] Kind GetKind() const noexcept { return static_cast<Kind>(_data.index()); }
+  [[nodiscard]] Kind GetKind() const noexcept { return _kind; }
   /// True for none (JSON null, an unknown word, or a failed decode).
   [[nodiscard]] bool IsNone() const noexcept { return GetKind() == Kind::None; }
   /// True for a boolean.
@@ -80,15 +109,15 @@ class JsonValue {
   /// The double, or nothing for another kind (an integer is not converted).
   [[nodiscard]] std::optional<double> AsDouble() const noexcept;
   /// The string, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] const std::string* AsString() const noexcept { return std::get_if<std::string>(&_data); }
+  [[nodiscard]] const std::string* AsString() const noexcept { return IsString() ? _payload.string : nullptr; }
   /// The list, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] const List* AsList() const noexcept { return std::get_if<List>(&_data); }
+  [[nodiscard]] const List* AsList() const noexcept { return IsList() ? _payload.list : nullptr; }
   /// The list, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] List* AsList() noexcept { return std::get_if<List>(&_data); }
+  [[nodiscard]] List* AsList() noexcept { return IsList() ? _payload.list : nullptr; }
   /// The map, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] const JsonMap* AsMap() const noexcept { return std::get_if<JsonMap>(&_data); }
+  [[nodiscard]] const JsonMap* AsMap() const noexcept { return IsMap() ? _payload.map : nullptr; }
   /// The map, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] JsonMap* AsMap() noexcept { return std::get_if<JsonMap>(&_data); }
+  [[nodiscard]] JsonMap* AsMap() noexcept { return IsMap() ? _payload.map : nullptr; }
   /// The member of a map, or null when this is not a map or has no such key.
   [[nodiscard]] const JsonValue* Find(std::string_view key) const noexcept;
 
@@ -104,8 +133,22 @@ class JsonValue {
   [[nodiscard]] bool operator==(const JsonValue& other) const;
 
  private:
-  // The alternatives' order is Kind's order.
-  std::variant<std::monostate, bool, std::int64_t, double, std::string, List, JsonMap> _data;
+  // The scalar, or the owned string, list or map (never null while _kind names it).
+  union Payload {
+    bool boolean;
+    std::int64_t integer;
+    double number;
+    std::string* string;
+    List* list;
+    JsonMap* map;
+  };
+
+  void Free() noexcept;
+
+  Payload _payload{};
+  Kind _kind = Kind::None;
 };
+
+static_assert(sizeof(JsonValue) == 16, "a JSON value is a pointer or a scalar and its kind");
 
 }  // namespace ZelkorUtils

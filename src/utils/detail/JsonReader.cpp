@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "utils/Json.h"
 #include "utils/detail/JsonNumberParser.h"
@@ -200,20 +202,21 @@ JsonReader::Status JsonReader::ReadObject(JsonValue& out, int depth) {
     return Status::Malformed;
   }
   ++_cursor;  // '{'
-  JsonMap map;
   SkipWhitespace();
   if (_cursor != _end && *_cursor == '}') {
     ++_cursor;
-    out = JsonValue(std::move(map));
+    out = JsonValue(JsonMap());
     return Status::Ok;
   }
+  const std::size_t base = _members.size();
   while (true) {
     SkipWhitespace();
     if (_cursor == _end || *_cursor != '"') {
       return Status::Malformed;
     }
-    std::string key;
-    if (const Status status = ReadString(key); status != Status::Ok) {
+    const std::size_t at = _members.size();
+    _members.emplace_back();
+    if (const Status status = ReadString(_members[at].first); status != Status::Ok) {
       return status;
     }
     SkipWhitespace();
@@ -221,10 +224,12 @@ JsonReader::Status JsonReader::ReadObject(JsonValue& out, int depth) {
       return Status::Malformed;
     }
     ++_cursor;
-    // ReadValue overwrites the slot, so a repeated key keeps the later value (at the first key's place).
-    if (const Status status = ReadValue(map.GetOrAdd(std::move(key)), depth); status != Status::Ok) {
+    // Read aside: the value's own members may grow the stack.
+    JsonValue value;
+    if (const Status status = ReadValue(value, depth); status != Status::Ok) {
       return status;
     }
+    _members[at].second = std::move(value);
     SkipWhitespace();
     if (_cursor == _end) {
       return Status::Malformed;
@@ -235,7 +240,11 @@ JsonReader::Status JsonReader::ReadObject(JsonValue& out, int depth) {
     }
     if (*_cursor == '}') {
       ++_cursor;
-      out = JsonValue(std::move(map));
+      // A repeated key keeps the later value at the first key's place.
+      std::vector<JsonMap::Entry> entries(std::make_move_iterator(_members.begin() + static_cast<std::ptrdiff_t>(base)),
+                                          std::make_move_iterator(_members.end()));
+      _members.resize(base);
+      out = JsonValue(JsonMap::FromEntries(std::move(entries)));
       return Status::Ok;
     }
     return Status::Malformed;
@@ -247,17 +256,19 @@ JsonReader::Status JsonReader::ReadArray(JsonValue& out, int depth) {
     return Status::Malformed;
   }
   ++_cursor;  // '['
-  JsonValue::List list;
   SkipWhitespace();
   if (_cursor != _end && *_cursor == ']') {
     ++_cursor;
-    out = JsonValue(std::move(list));
+    out = JsonValue(JsonValue::List());
     return Status::Ok;
   }
+  const std::size_t base = _elements.size();
   while (true) {
-    if (const Status status = ReadValue(list.emplace_back(), depth); status != Status::Ok) {
+    JsonValue element;
+    if (const Status status = ReadValue(element, depth); status != Status::Ok) {
       return status;
     }
+    _elements.push_back(std::move(element));
     SkipWhitespace();
     if (_cursor == _end) {
       return Status::Malformed;
@@ -268,6 +279,9 @@ JsonReader::Status JsonReader::ReadArray(JsonValue& out, int depth) {
     }
     if (*_cursor == ']') {
       ++_cursor;
+      JsonValue::List list(std::make_move_iterator(_elements.begin() + static_cast<std::ptrdiff_t>(base)),
+                           std::make_move_iterator(_elements.end()));
+      _elements.resize(base);
       out = JsonValue(std::move(list));
       return Status::Ok;
     }
@@ -392,7 +406,51 @@ bool JsonReader::ReadHex4(unsigned& codeUnit) noexcept {
   return true;
 }
 
+bool JsonReader::ReadPlainNumber(JsonValue& out) noexcept {
+  // The common shapes, "-123" and "12.75", read in one pass; anything else (exponents, trailing
+  // signs, long mantissas, other words) is left to the general rules.
+  const char* p = _cursor;
+  const bool negative = p != _end && *p == '-';
+  if (negative) ++p;
+  const char* digits = p;
+  std::uint64_t mantissa = 0;
+  while (p != _end && *p >= '0' && *p <= '9') {
+    mantissa = mantissa * 10U + static_cast<std::uint64_t>(*p - '0');
+    ++p;
+  }
+  std::size_t integerDigits = static_cast<std::size_t>(p - digits);
+  std::size_t fractionDigits = 0;
+  const bool point = p != _end && *p == '.';
+  if (point) {
+    ++p;
+    const char* fraction = p;
+    while (p != _end && *p >= '0' && *p <= '9') {
+      mantissa = mantissa * 10U + static_cast<std::uint64_t>(*p - '0');
+      ++p;
+    }
+    fractionDigits = static_cast<std::size_t>(p - fraction);
+  }
+  // The word must end here, with at most 15 digits in all: the mantissa is then exact in a
+  // double, and one division by an exact power of ten rounds correctly.
+  if (integerDigits == 0 || integerDigits + fractionDigits > 15 || (p != _end && ClassOf(*p) == kWordChar)) {
+    return false;
+  }
+  _cursor = p;
+  if (!point) {
+    const auto value = static_cast<std::int64_t>(mantissa);
+    out = JsonValue(negative ? -value : value);
+    return true;
+  }
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  out = JsonValue(negative ? -value : value);
+  return true;
+}
+
 void JsonReader::ReadWord(JsonValue& out) noexcept {
+  if (ReadPlainNumber(out)) {
+    return;
+  }
   const char* start = _cursor;
   while (_cursor != _end && ClassOf(*_cursor) == kWordChar) {
     ++_cursor;

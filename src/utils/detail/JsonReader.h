@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "utils/Json.h"
 #include "utils/JsonResult.h"
@@ -30,6 +31,7 @@ class JsonReader {
   Status ReadEscape(char*& write);
   bool ReadHex4(unsigned& codeUnit) noexcept;
   void ReadWord(JsonValue& out) noexcept;
+  bool ReadPlainNumber(JsonValue& out) noexcept;
   void SkipWhitespace() noexcept;
 
   const char* _begin;
@@ -37,6 +39,10 @@ class JsonReader {
   const char* _end;
   std::size_t _errorOffset = 0;
   std::size_t _valuesLeft;
+  // Elements and members of the containers being read, innermost last: a container is built
+  // at its closing bracket with exactly its size, one allocation, instead of growing.
+  std::vector<JsonValue> _elements;
+  std::vector<JsonMap::Entry> _members;
   std::size_t _maxBytes;
 };
 
