@@ -187,6 +187,21 @@ TEST_F(GameFlowTest, ALostFirstLevelPays300AndReplaysAWinMovesOnPastBrokenLevels
   EXPECT_GE(levelChanges, 4);
 }
 
+TEST_F(GameFlowTest, WaitersOnTheGameRunOnceWhenItIsReadyAndAtOnceAfterwards) {
+  int early = 0;
+  int late = 0;
+  GameController::DoAfterInitialized([&] { ++early; });
+  EXPECT_EQ(early, 0);
+  ASSERT_TRUE(StepUntil([&] { return game->IsInitialized(); }, 120));
+  EXPECT_EQ(early, 1);
+  GameController::DoAfterInitialized([&] { ++late; });
+  EXPECT_EQ(late, 1);
+  game->SetIsInitialized(false);
+  game->SetIsInitialized(true);
+  EXPECT_EQ(early, 1) << "a waiter runs once";
+  EXPECT_EQ(late, 1);
+}
+
 TEST(InGameControllerCoins, RollsStayInsideTheirRanges) {
   quendra::test::TestWorld w;
   struct Case {
