@@ -11,9 +11,12 @@ float Linear(float channel) {
   return c <= 0.04045F ? c / 12.92F : std::pow((c + 0.055F) / 1.055F, 2.4F);
 }
 
-float WorstRatio(const glm::vec4& color, std::span<const glm::vec4> backgrounds) {
+float WorstRatio(const glm::vec4& color, std::span<const glm::vec4> backgrounds, std::span<const float> exposures) {
   float worst = 21.0F;
-  for (const glm::vec4& b : backgrounds) worst = std::min(worst, Ratio(color, b));
+  for (const glm::vec4& b : backgrounds) {
+    if (exposures.empty()) worst = std::min(worst, Ratio(color, b));
+    for (const float e : exposures) worst = std::min(worst, Ratio(Exposed(color, e), Exposed(b, e)));
+  }
   return worst;
 }
 
@@ -26,6 +29,13 @@ glm::vec4 Shift(const glm::vec4& color, float k) {
 
 }  // namespace
 
+glm::vec4 Exposed(const glm::vec4& color, float exposure) {
+  glm::vec3 rgb = glm::vec3(color) * exposure;
+  const float brightest = std::max(rgb.r, std::max(rgb.g, rgb.b));
+  if (brightest > 1.0F) rgb /= brightest;
+  return {rgb, color.a};
+}
+
 float RelativeLuminance(const glm::vec4& color) {
   return 0.2126F * Linear(color.r) + 0.7152F * Linear(color.g) + 0.0722F * Linear(color.b);
 }
@@ -36,17 +46,20 @@ float Ratio(const glm::vec4& a, const glm::vec4& b) {
   return (std::max(la, lb) + 0.05F) / (std::min(la, lb) + 0.05F);
 }
 
-glm::vec4 EnsureAgainst(const glm::vec4& color, std::span<const glm::vec4> backgrounds, float minRatio) {
-  if (backgrounds.empty() || WorstRatio(color, backgrounds) >= minRatio) return color;
+glm::vec4 EnsureAgainst(const glm::vec4& color, std::span<const glm::vec4> backgrounds, float minRatio,
+                        std::span<const float> exposures) {
+  if (backgrounds.empty() || WorstRatio(color, backgrounds, exposures) >= minRatio) return color;
   float mean = 0.0F;
   for (const glm::vec4& b : backgrounds) mean += RelativeLuminance(b);
   mean /= static_cast<float>(backgrounds.size());
   // Mid-grey backgrounds (luminance about 0.18) are as far from black as from white in contrast.
   const float direction = mean > 0.18F ? -1.0F : 1.0F;
-  const auto reaches = [&](float k) { return WorstRatio(Shift(color, direction * k), backgrounds) >= minRatio; };
+  const auto reaches = [&](float k) { return WorstRatio(Shift(color, direction * k), backgrounds, exposures) >= minRatio; };
   if (!reaches(1.0F)) {
     // Out of reach one way (backgrounds on both sides): the other way, or black/white as the last resort.
-    const auto other = [&](float k) { return WorstRatio(Shift(color, -direction * k), backgrounds) >= minRatio; };
+    const auto other = [&](float k) {
+      return WorstRatio(Shift(color, -direction * k), backgrounds, exposures) >= minRatio;
+    };
     if (!other(1.0F)) return Shift(color, direction);
     float lo = 0.0F;
     float hi = 1.0F;

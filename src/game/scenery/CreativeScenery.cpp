@@ -39,11 +39,11 @@ struct Look {
 // Each look differs at a glance: a harbour city on the water, open sea, a city without water, a warm
 // bay at dusk and a clear lagoon without haze.
 constexpr Look kLooks[] = {
-    {"harbour", "#4aa3ff", "#cfeaff", "#e9f6ff", "#3fb6e0", "#f4e6d4", "#d8c7b0", "#d4ecff", true, true, true},
-    {"open-sea", "#1fb8d6", "#c9f5ff", "#e4fbff", "#1f9fc4", "#ffffff", "#ffffff", "#d2f4ff", false, true, true},
+    {"harbour", "#4aa3ff", "#cfeaff", "#e9f6ff", "#2f8fc0", "#f4e6d4", "#d8c7b0", "#d4ecff", true, true, true},
+    {"open-sea", "#1fb8d6", "#c9f5ff", "#e4fbff", "#1a7fb0", "#ffffff", "#ffffff", "#d2f4ff", false, true, true},
     {"downtown", "#7f7fd5", "#e3d8ff", "#f4efff", "#6b8fd6", "#c9bdf0", "#a99bd0", "#e6dcff", true, false, true},
-    {"sunset-bay", "#ff7e5f", "#ffd3a5", "#fff0dc", "#5f7fd0", "#ffc8a6", "#e8b08c", "#ffdcc0", true, true, true},
-    {"lagoon", "#00b4db", "#b8f3ec", "#e8fffb", "#2ec9b7", "#ffffff", "#ffffff", "#ffffff", false, true, false},
+    {"sunset-bay", "#ff7e5f", "#ffd3a5", "#fff0dc", "#4a68b8", "#ffc8a6", "#e8b08c", "#ffdcc0", true, true, true},
+    {"lagoon", "#00b4db", "#b8f3ec", "#e8fffb", "#1f9a98", "#ffffff", "#ffffff", "#ffffff", false, true, false},
 };
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace CpiTemplate::Game::Scripts {
 glm::vec4 StackPainter::LogColor(const engine::Gradient& gradient, int index, int count,
                                  std::span<const glm::vec4> tracks) {
   const float t = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0F;
-  return ColorContrast::EnsureAgainst(gradient.Evaluate(t), tracks, MinContrast);
+  // As the colours are, and as the scene lights them.
+  static constexpr float kExposures[] = {1.0F, TopLight};
+  return ColorContrast::EnsureAgainst(gradient.Evaluate(t), tracks, MinContrast, kExposures);
 }
 
 std::vector<glm::vec4> StackPainter::TrackColors(engine::Scene& scene) {

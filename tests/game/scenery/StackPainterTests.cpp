@@ -1,6 +1,6 @@
 // Log colours: the gradient runs from the front of the stack to its back at every length, and on every
 // shipped level every colour a stack can take stands out from every track colour (luminance contrast of at
-// least 1.5:1), however close the level's palette puts them.
+// least 1.5:1, as the colours are and as the scene lights them), however close the level's palette puts them.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,11 @@ TEST_P(LevelPalette, EveryLogColourStandsOutFromEveryTrack) {
       const glm::vec4 color = StackPainter::LogColor(gradient, i, 40, tracks);
       for (const glm::vec4& track : tracks) {
         EXPECT_GE(ColorContrast::Ratio(color, track), 1.5F) << "log " << i << " of 40";
+        // Also as the scene lights both, where bright channels saturate and contrast shrinks.
+        EXPECT_GE(ColorContrast::Ratio(ColorContrast::Exposed(color, StackPainter::TopLight),
+                                       ColorContrast::Exposed(track, StackPainter::TopLight)),
+                  1.5F)
+            << "log " << i << " of 40, lit";
       }
     }
   }
