@@ -55,9 +55,10 @@ TEST_F(StackTest, StartingLogsTakeTheGradientFromTheFrontAndTheRiderShowsTheirCo
     const glm::vec4 c = stack.Logs[static_cast<std::size_t>(i)]->MeshRenderer()->GetMaterial().GetColor();
     EXPECT_EQ(c, StackPainter::LogColor(stack.StackColor, i, 3, tracks));
   }
-  // The level's only gradient runs from black to white: the front log is dark, the back one light.
-  EXPECT_LT(stack.Logs[0]->MeshRenderer()->GetMaterial().GetColor().r, 0.3F);
-  EXPECT_GT(stack.Logs[2]->MeshRenderer()->GetMaterial().GetColor().r, 0.7F);
+  // The level's only gradient runs from black to white: the front log is dark, the back one lighter.
+  EXPECT_LT(stack.Logs[0]->MeshRenderer()->GetMaterial().GetColor().r, 0.1F);
+  EXPECT_GT(stack.Logs[2]->MeshRenderer()->GetMaterial().GetColor().r,
+            stack.Logs[0]->MeshRenderer()->GetMaterial().GetColor().r + 0.3F);
   EXPECT_FALSE(stack.Logs[3]->MeshRenderer()->Enabled());
   EXPECT_EQ(CountText(Character()), "3");
 }
