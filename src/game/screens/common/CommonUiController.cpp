@@ -19,37 +19,33 @@ namespace {
 using ZelkorNavigation::CommonContentTypes;
 using ZelkorNavigation::Nav;
 
-// The pending one-shot waits for the next overlay close, one per kind of request.
-engine::EventToken g_authorizationWait;
-bool g_authorizationWaiting = false;
-engine::EventToken g_noInternetWait;
-bool g_noInternetWaiting = false;
-
 bool OverlayActive() {
   const ZelkorNavigation::OverlayManager* overlays = Nav::Overlay();
   return overlays != nullptr && overlays->ActiveView() != nullptr;
 }
 
-// Runs open once, after the next overlay close (of any type).
-void AfterNextOverlayClose(engine::EventToken& token, bool& waiting, void (*open)()) {
+}  // namespace
+
+CommonUiController::Wait CommonUiController::_authorizationWait;
+CommonUiController::Wait CommonUiController::_noInternetWait;
+
+void CommonUiController::AfterNextOverlayClose(Wait& wait, void (*open)()) {
   ZelkorNavigation::OverlayManager* overlays = Nav::Overlay();
-  if (overlays == nullptr || waiting) return;
-  waiting = true;
-  token = overlays->Closed.Subscribe([&token, &waiting, open](const std::string&) {
-    if (ZelkorNavigation::OverlayManager* manager = Nav::Overlay()) manager->Closed.Unsubscribe(token);
-    waiting = false;
+  if (overlays == nullptr || wait.Waiting) return;
+  wait.Waiting = true;
+  wait.Token = overlays->Closed.Subscribe([&wait, open](const std::string&) {
+    if (ZelkorNavigation::OverlayManager* manager = Nav::Overlay()) manager->Closed.Unsubscribe(wait.Token);
+    wait.Waiting = false;
     open();
   });
 }
 
-void DropWait(engine::EventToken& token, bool& waiting) {
-  if (waiting) {
-    if (ZelkorNavigation::OverlayManager* overlays = Nav::Overlay()) overlays->Closed.Unsubscribe(token);
+void CommonUiController::DropWait(Wait& wait) {
+  if (wait.Waiting) {
+    if (ZelkorNavigation::OverlayManager* overlays = Nav::Overlay()) overlays->Closed.Unsubscribe(wait.Token);
   }
-  waiting = false;
+  wait.Waiting = false;
 }
-
-}  // namespace
 
 void CommonUiController::Initialize() {
   if (_initialized) return;
@@ -65,8 +61,8 @@ void CommonUiController::Reset() {
   ZelkorGM::ZelGmIDFAController::IDFACustomUiAuthorizationInitiated.Unsubscribe(
       &CommonUiController::OnCustomUiAuthorizationInitiated);
   ZelkorUtils::InternetConnectionController::StatusChanged.Unsubscribe(&CommonUiController::OnConnectionStatusChanged);
-  DropWait(g_authorizationWait, g_authorizationWaiting);
-  DropWait(g_noInternetWait, g_noInternetWaiting);
+  DropWait(_authorizationWait);
+  DropWait(_noInternetWait);
   _initialized = false;
   _openedAtStart = false;
   _isInitial = false;
@@ -84,7 +80,7 @@ void CommonUiController::OnCustomUiAuthorizationInitiated(bool openedAtStart, bo
   if (!OverlayActive()) {
     OpenAuthorizationOverlay();
   } else {
-    AfterNextOverlayClose(g_authorizationWait, g_authorizationWaiting, &CommonUiController::OpenAuthorizationOverlay);
+    AfterNextOverlayClose(_authorizationWait, &CommonUiController::OpenAuthorizationOverlay);
   }
 }
 
@@ -98,13 +94,13 @@ void CommonUiController::OpenAuthorizationOverlay() {
 void CommonUiController::OnConnectionStatusChanged(bool hasConnection) {
   if (hasConnection) {
     // Back before a deferred notice could show: it is no longer needed.
-    DropWait(g_noInternetWait, g_noInternetWaiting);
+    DropWait(_noInternetWait);
     return;
   }
   if (!OverlayActive()) {
     OpenNoInternetOverlay();
   } else {
-    AfterNextOverlayClose(g_noInternetWait, g_noInternetWaiting, &CommonUiController::OpenNoInternetOverlay);
+    AfterNextOverlayClose(_noInternetWait, &CommonUiController::OpenNoInternetOverlay);
   }
 }
 

@@ -8,6 +8,8 @@
 // that notice too waits for the next overlay close when another is up.
 // Main thread only.
 
+#include "engine/core/Event.h"
+
 namespace Game::ZelkorTemplates::UI::Common::Scripts {
 
 class CommonUiController {
@@ -27,9 +29,19 @@ class CommonUiController {
   static void OnConnectionStatusChanged(bool hasConnection);
 
  private:
+  // A one-shot wait for the next overlay close.
+  struct Wait {
+    engine::EventToken Token;
+    bool Waiting = false;
+  };
   static void OpenAuthorizationOverlay();
   static void OpenNoInternetOverlay();
+  // Runs open once, after the next overlay close (of any type); one wait at a time per kind.
+  static void AfterNextOverlayClose(Wait& wait, void (*open)());
+  static void DropWait(Wait& wait);
 
+  static Wait _authorizationWait;
+  static Wait _noInternetWait;
   static inline bool _initialized = false;
   static inline bool _openedAtStart = false;
   static inline bool _isInitial = false;
