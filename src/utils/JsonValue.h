@@ -76,14 +76,16 @@ class JsonValue {
       const Payload payload = other._payload;
       const Kind kind = other._kind;
       other._kind = Kind::None;
-      Free();
+      if (Owns()) Free();
       _payload = payload;
       _kind = kind;
     }
     return *this;
   }
   /// Frees the string, list or map held.
-  ~JsonValue() { Free(); }
+  ~JsonValue() {
+    if (Owns()) Free();
+  }
 
   /// The kind of value held.
   [[nodiscard]] Kind GetKind() const noexcept { return _kind; }
@@ -143,6 +145,8 @@ class JsonValue {
     JsonMap* map;
   };
 
+  // True for the kinds held through a pointer (string, list, map); scalars need no freeing.
+  [[nodiscard]] bool Owns() const noexcept { return _kind >= Kind::String; }
   void Free() noexcept;
 
   Payload _payload{};
