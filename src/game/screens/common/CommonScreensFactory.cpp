@@ -135,7 +135,7 @@ IDFAAuthorizationOverlay& BuildAuthorization(engine::GameObject& root, ZelkorNav
   engine::Text& header = UiBuilder::Label(card, "Header", {0.0F, 140.0F}, {kCardWidth - 110.0F, 330.0F}, 66.0F, false, kInk);
   header.SetLineSpacing(1.1F);
   engine::Text& description =
-      UiBuilder::Label(card, "Description", {0.0F, -80.0F}, {kCardWidth - 110.0F, 120.0F}, 50.0F, false, kMutedInk);
+      UiBuilder::Label(card, "Description", {0.0F, -80.0F}, {kCardWidth - 70.0F, 120.0F}, 46.0F, false, kMutedInk);
 
   // The glow: a soft halo behind the allow button that fades in and out.
   engine::GameObject& glowObj = UiBuilder::Rect(card, "Glow", {0.0F, -280.0F}, {780.0F, 230.0F}).GetGameObject();
