@@ -39,8 +39,9 @@ struct LabelPriority {
   static constexpr int Zone = 0;
   /// The rider's body: no zone label covers it (gate labels keep their places even over the rider).
   static constexpr int Rider = 1;
-  static constexpr int Gate = 2;
-  static constexpr int Count = 3;
+  /// The log count gives way to a gate column passing behind it: the values to choose from come first.
+  static constexpr int Count = 2;
+  static constexpr int Gate = 3;
 };
 /// Smallest line height of a gate's value on a 975-pixel-high screen, in pixels (figures of 14.6 px).
 inline constexpr float GateLabelMinScreenHeight = 20.0F;
