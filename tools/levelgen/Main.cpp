@@ -1,23 +1,28 @@
 // levelgen: the level authoring tool.
 //
 //   levelgen generate [DIR]        write every shipped level template into DIR (default assets/Levels)
-//   levelgen check [-v] [NAME...]  play levels headless with a diving and a first-time bot
+//   levelgen check [-v] [-j N] [NAME...]  play levels headless with the four bots and judge them
 //   levelgen trace NAME [STYLE]    one headless run with its events
-//   levelgen reroll FILE SEED      give every gate block of a template a fresh random value
-//   levelgen jump-points FILE      place one jump point 21 units before every crest above y 0
+//   levelgen info NAME             where a level's jump points and gates are
 
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "Authoring.h"
@@ -47,9 +52,10 @@ int Usage() {
   std::fputs(
       "usage: levelgen generate [DIR] | check [-v] [NAME...] | trace NAME [STYLE] | info NAME | AUTHORING COMMAND\n"
       "  generate     write the shipped level templates (default DIR: assets/Levels)\n"
-      "  check        play each level with a diving and a first-time bot; non-zero exit unless both finish\n"
-      "               and the diver earns at least x10 and more than the first-time bot (-v: every run's events)\n"
-      "  trace        one run's events; STYLE is diver (default), glider or novice\n"
+      "  check        play each level with the idle, novice, diver and searching bots, print their table and\n"
+      "               judge the level by its rules; non-zero exit when one fails (-v: every run's events;\n"
+      "               -j N: N worker processes, default one a core; the output is the same for any N)\n"
+      "  trace        one run's events; STYLE is diver (default), idle, novice or searching\n"
       "  info         where a level's jump points and gates are, and the slope there\n"
       "authoring commands, each editing a template file in place:\n",
       stderr);
@@ -73,18 +79,15 @@ int Generate(const fs::path& dir) {
   return 0;
 }
 
-// One headless game with a throw-away save, as the tests build it.
+// One headless game with a throw-away save in memory, as the tests build it.
 struct HeadlessGame {
-  fs::path dir;
   std::optional<engine::World> world;
   std::optional<engine::KeyValueStore> store;
   std::optional<engine::ObscuredStore> obscured;
 
   HeadlessGame() {
-    dir = fs::temp_directory_path() / ("levelgen-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     world.emplace(engine::WorldOptions{0x1e7e1, 0.02F});
-    store.emplace(std::move(engine::KeyValueStore::Open(dir / "save.db")).Value());
+    store.emplace(std::move(engine::KeyValueStore::OpenInMemory()).Value());
     engine::PlayerPrefs::Bind(&*store);
     obscured.emplace(std::move(engine::ObscuredStore::Create(*store, "levelgen", "levelgen")).Value());
     Velmora::Plugins::VelStats::PlayerStats::UseStore(&*obscured);
@@ -99,12 +102,13 @@ struct HeadlessGame {
     world.reset();
     Velmora::Plugins::VelStats::PlayerStats::UseStore(nullptr);
     engine::PlayerPrefs::Bind(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
 };
 
-std::optional<BotResult> PlayOnce(const std::string& name, BotStyle style, std::string& error) {
+std::optional<BotResult> PlayOnce(const std::string& name, BotStyle style, std::string& error,
+                                  DiveTiming timing = LevelBot::DiverTiming) {
   HeadlessGame game;
   auto built = LevelTemplate::Instantiate("Levels/Level_" + name, game.world->GetScene());
   if (!built) {
@@ -113,7 +117,7 @@ std::optional<BotResult> PlayOnce(const std::string& name, BotStyle style, std::
   }
   auto* level = built.Value()->GetComponent<QuendraLevelBehaviour>();
   level->Initialize(nullptr);
-  return LevelBot::Play(*game.world, *level, style, 180.0F);
+  return LevelBot::Play(*game.world, *level, style, 180.0F, timing);
 }
 
 void PrintEvents(const BotResult& r) {
@@ -129,46 +133,219 @@ std::string Summary(const BotResult& r) {
   return line;
 }
 
+// One headless run of the check: a level, a bot, and for the searching bot the timing it tries.
+struct Job {
+  std::size_t level = 0;
+  BotStyle style = BotStyle::Diver;
+  std::size_t timing = 0;
+};
+
+nlohmann::json ToJson(const std::optional<BotResult>& r, const std::string& error) {
+  if (!r) return {{"error", error}};
+  return {{"finished", r->Finished}, {"failed", r->Failed},       {"multiplier", r->Multiplier},
+          {"seconds", r->Seconds},   {"jump", r->FinishJumpSpeed}, {"zone", r->Zone},
+          {"logs", r->LogsAtEnd},    {"boosters", r->BoostersRidden}, {"flight", r->LongestFlight},
+          {"held", r->EverHeld},     {"progress", r->Progress},   {"fair", r->FairFailure},
+          {"cause", r->FailureCause}, {"reason", r->Reason},      {"events", r->Events}};
+}
+
+std::optional<BotResult> FromJson(const nlohmann::json& j, std::string& error) {
+  if (j.contains("error")) {
+    error = j["error"].get<std::string>();
+    return std::nullopt;
+  }
+  BotResult r;
+  r.Finished = j["finished"];
+  r.Failed = j["failed"];
+  r.Multiplier = j["multiplier"];
+  r.Seconds = j["seconds"];
+  r.FinishJumpSpeed = j["jump"];
+  r.Zone = j["zone"];
+  r.LogsAtEnd = j["logs"];
+  r.BoostersRidden = j["boosters"];
+  r.LongestFlight = j["flight"];
+  r.EverHeld = j["held"];
+  r.Progress = j["progress"];
+  r.FairFailure = j["fair"];
+  r.FailureCause = j["cause"];
+  r.Reason = j["reason"];
+  r.Events = j["events"].get<std::vector<std::string>>();
+  return r;
+}
+
+// Plays every job, each in a worker process forked from this one before any level ran, at most `workers`
+// at once, and returns their results in job order: every run starts from the same state whatever ran
+// before it, so the results do not depend on the number of workers.
+std::vector<std::string> RunJobs(const std::vector<std::string>& names, const std::vector<Job>& jobs, int workers) {
+  std::vector<std::string> out(jobs.size());
+  struct Running {
+    std::size_t job;
+    int fd;
+  };
+  std::map<pid_t, Running> running;
+  std::size_t next = 0;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  while (next < jobs.size() || !running.empty()) {
+    while (next < jobs.size() && static_cast<int>(running.size()) < workers) {
+      int fds[2];
+      if (::pipe(fds) != 0) {
+        out[next] = nlohmann::json{{"error", "cannot make a pipe for a worker"}}.dump();
+        ++next;
+        continue;
+      }
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(fds[0]);
+        const Job& job = jobs[next];
+        std::string error;
+        const auto r = PlayOnce(names[job.level], job.style, error, LevelBot::SearchTimings()[job.timing]);
+        const std::string text = ToJson(r, error).dump();
+        std::size_t written = 0;
+        while (written < text.size()) {
+          const ssize_t n = ::write(fds[1], text.data() + written, text.size() - written);
+          if (n <= 0) break;
+          written += static_cast<std::size_t>(n);
+        }
+        ::_exit(written == text.size() ? 0 : 1);
+      }
+      ::close(fds[1]);
+      if (pid < 0) {
+        ::close(fds[0]);
+        out[next] = nlohmann::json{{"error", "cannot start a worker process"}}.dump();
+      } else {
+        running.emplace(pid, Running{next, fds[0]});
+      }
+      ++next;
+    }
+    if (running.empty()) continue;
+    // Drain the workers' pipes as they write (a long run's events do not fit a pipe's buffer).
+    std::vector<pollfd> polls;
+    std::vector<pid_t> pids;
+    for (const auto& [pid, run] : running) {
+      polls.push_back({run.fd, POLLIN, 0});
+      pids.push_back(pid);
+    }
+    ::poll(polls.data(), polls.size(), -1);
+    for (std::size_t i = 0; i < polls.size(); ++i) {
+      if (polls[i].revents == 0) continue;
+      Running& run = running.at(pids[i]);
+      char buffer[8192];
+      const ssize_t n = ::read(run.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        out[run.job].append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      ::close(run.fd);
+      int status = 0;
+      ::waitpid(pids[i], &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        out[run.job] = nlohmann::json{{"error", fmt::format("the worker for this run ended abnormally (status {})",
+                                                            status)}}.dump();
+      }
+      running.erase(pids[i]);
+    }
+  }
+  return out;
+}
+
+std::string Cell(const BotResult& r) {
+  if (r.Finished) return fmt::format("x{}", r.Multiplier);
+  return fmt::format("fail@{:.0f}", r.Progress);
+}
+
 int Check(std::vector<std::string> args) {
   engine::Log::SetConsoleOutput(false);
   bool verbose = false;
+  int workers = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   std::vector<std::string> names;
-  for (const std::string& a : args) {
-    if (a == "-v") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-v") {
       verbose = true;
+    } else if (args[i] == "-j" && i + 1 < args.size()) {
+      workers = std::max(1, std::atoi(args[++i].c_str()));
     } else {
-      names.push_back(a);
+      names.push_back(args[i]);
     }
   }
+  std::vector<int> numbers;
+  const auto plans = LevelGenerator::ShippedLevels();
   if (names.empty()) {
-    for (const LevelPlan& plan : LevelGenerator::ShippedLevels()) names.push_back(plan.Name);
+    for (const LevelPlan& plan : plans) names.push_back(plan.Name);
   }
-  int failures = 0;
   for (const std::string& name : names) {
+    int number = std::atoi(name.c_str());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      if (plans[i].Name == name) number = static_cast<int>(i) + 1;
+    }
+    numbers.push_back(std::max(1, number));
+  }
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<Job> jobs;
+  const std::size_t timings = LevelBot::SearchTimings().size();
+  for (std::size_t l = 0; l < names.size(); ++l) {
+    jobs.push_back({l, BotStyle::Idle, 0});
+    jobs.push_back({l, BotStyle::Novice, 0});
+    jobs.push_back({l, BotStyle::Diver, 0});
+    // The first timing is the diver's own: the diver's run stands for it.
+    for (std::size_t t = 1; t < timings; ++t) jobs.push_back({l, BotStyle::Searching, t});
+  }
+  const std::vector<std::string> texts = RunJobs(names, jobs, workers);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  std::printf("%-5s %-7s %-10s %-10s %-10s %-10s %s\n", "level", "verdict", "idle", "novice", "diver", "searching",
+              "searching timing (hold after, look ahead, release above)");
+  int failures = 0;
+  int diverTargets = 0;
+  std::size_t j = 0;
+  for (std::size_t l = 0; l < names.size(); ++l) {
     std::string error;
-    const auto fast = PlayOnce(name, LevelBot::FastStyle, error);
-    const auto slow = fast ? PlayOnce(name, LevelBot::SlowStyle, error) : std::nullopt;
-    if (!fast || !slow) {
-      std::printf("%-4s ERROR %s\n", name.c_str(), error.c_str());
+    std::vector<std::optional<BotResult>> runs;
+    for (; j < jobs.size() && jobs[j].level == l; ++j) {
+      const auto parsed = nlohmann::json::parse(texts[j], nullptr, false);
+      std::string why;
+      runs.push_back(parsed.is_discarded() ? std::nullopt : FromJson(parsed, why));
+      if (parsed.is_discarded()) why = "a worker's answer could not be read";
+      if (!runs.back() && error.empty()) error = why;
+    }
+    if (!error.empty()) {
+      std::printf("%-5s ERROR   %s\n", names[l].c_str(), error.c_str());
       ++failures;
       continue;
     }
-    const LevelVerdict verdict = LevelBot::Judge(*fast, *slow);
-    std::printf("%-4s %s %s: %s | %s: %s\n", name.c_str(), verdict.Ok ? "ok  " : "FAIL", BotStyleName(LevelBot::FastStyle),
-                Summary(*fast).c_str(), BotStyleName(LevelBot::SlowStyle), Summary(*slow).c_str());
+    LevelRuns level{*runs[0], *runs[1], *runs[2], *runs[2]};
+    level.Searching.Timing = LevelBot::DiverTiming;
+    for (std::size_t t = 3; t < runs.size(); ++t) {
+      if (LevelBot::Score(*runs[t]) > LevelBot::Score(level.Searching)) {
+        level.Searching = *runs[t];
+        level.Searching.Timing = LevelBot::SearchTimings()[t - 2];
+      }
+    }
+    const LevelVerdict verdict = LevelBot::Judge(level, LevelRules{numbers[l]});
+    if (level.Diver.Finished && level.Diver.Multiplier >= LevelBot::DiverTarget) ++diverTargets;
+    const DiveTiming& best = level.Searching.Timing;
+    std::printf("%-5s %-7s %-10s %-10s %-10s %-10s %.2f s, %.2f s, %.0f\n", names[l].c_str(), verdict.Ok ? "ok" : "FAIL",
+                Cell(level.Idle).c_str(), Cell(level.Novice).c_str(), Cell(level.Diver).c_str(),
+                Cell(level.Searching).c_str(), static_cast<double>(best.HoldAfter), static_cast<double>(best.LookAhead),
+                static_cast<double>(best.ReleaseAbove));
     if (!verdict.Ok) {
       ++failures;
-      std::printf("     %s\n", verdict.Reason.c_str());
+      std::printf("      %s\n", verdict.Reason.c_str());
     }
-    if (verbose || !fast->Finished) {
-      std::printf("     %s:\n", BotStyleName(LevelBot::FastStyle));
-      PrintEvents(*fast);
-    }
-    if (verbose || !slow->Finished) {
-      std::printf("     %s:\n", BotStyleName(LevelBot::SlowStyle));
-      PrintEvents(*slow);
+    const std::pair<const char*, const BotResult*> all[] = {
+        {"idle", &level.Idle}, {"novice", &level.Novice}, {"diver", &level.Diver}, {"searching", &level.Searching}};
+    for (const auto& [who, r] : all) {
+      if (!verbose && (verdict.Ok || r->Finished)) continue;
+      std::printf("      %s: %s\n", who, Summary(*r).c_str());
+      if (!r->FailureCause.empty()) std::printf("      %s\n", r->FailureCause.c_str());
+      PrintEvents(*r);
     }
   }
+  const bool half = 2 * diverTargets >= static_cast<int>(names.size());
+  std::printf("diver x%d or more on %d of %zu levels%s\n", LevelBot::DiverTarget, diverTargets, names.size(),
+              half ? "" : " (FAIL: at least half should reach it)");
+  if (!half) ++failures;
+  std::fprintf(stderr, "levelgen check: %zu runs in %.2f s with %d workers\n", jobs.size(), wall, workers);
   return failures == 0 ? 0 : 1;
 }
 
@@ -214,7 +391,7 @@ int Info(const std::string& name) {
 
 int Trace(const std::string& name, const std::string& styleName) {
   engine::Log::SetConsoleOutput(false);
-  for (BotStyle style : {BotStyle::Diver, BotStyle::Glider, BotStyle::Novice}) {
+  for (BotStyle style : {BotStyle::Diver, BotStyle::Idle, BotStyle::Novice, BotStyle::Searching}) {
     if (styleName != BotStyleName(style)) continue;
     std::string error;
     const auto r = PlayOnce(name, style, error);

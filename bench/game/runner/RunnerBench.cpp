@@ -57,10 +57,17 @@ struct Game {
   }
 };
 
-std::string LongLevel(int logs) {
+// The first level, made long, without gate columns (the stack keeps its 100 logs), straight or bending
+// left and right all the way.
+std::string LongLevel(int logs, bool bends = false) {
   LevelPlan plan = LevelGenerator::ShippedLevels().front();
   plan.Logs = logs;
+  plan.Gates.clear();
   for (auto& section : plan.Sections) section.Crests = 30;
+  if (bends) {
+    plan.Bend = 40.0F;
+    plan.BendWaves = 8;
+  }
   return LevelGenerator::Generate(plan).dump();
 }
 
@@ -84,11 +91,11 @@ QuendraLevelBehaviour* StartRun(Game& game, const std::string& text, int full = 
 // One frame of 0.02 s (one fixed step) riding a path, with a chain of range(0) logs of which range(1)
 // are full. The run is a fixed 50 s of game time on a long level, so every measurement rides the same
 // stretch of track. 200/100 is the game's worst case; against it, 100/100 prices the empty logs and
-// 200/10 the full ones.
+// 200/10 the full ones. range(2) = 1 rides a track that bends left and right (flights follow its lane).
 void BM_RunnerStep(benchmark::State& state) {
   Game game;
-  QuendraLevelBehaviour* level =
-      StartRun(game, LongLevel(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)));
+  QuendraLevelBehaviour* level = StartRun(game, LongLevel(static_cast<int>(state.range(0)), state.range(2) != 0),
+                                           static_cast<int>(state.range(1)));
   if (level == nullptr) {
     state.SkipWithError("the bench level did not load");
     return;
@@ -98,10 +105,11 @@ void BM_RunnerStep(benchmark::State& state) {
   state.counters["logs"] = static_cast<double>(level->Player->Stack()->ActiveLogs().size());
 }
 BENCHMARK(BM_RunnerStep)
-    ->ArgNames({"chain", "full"})
-    ->Args({200, 100})
-    ->Args({100, 100})
-    ->Args({200, 10})
+    ->ArgNames({"chain", "full", "bends"})
+    ->Args({200, 100, 0})
+    ->Args({100, 100, 0})
+    ->Args({200, 10, 0})
+    ->Args({200, 100, 1})
     ->Iterations(2500)
     ->Unit(benchmark::kMicrosecond);
 

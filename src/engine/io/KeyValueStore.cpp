@@ -163,6 +163,7 @@ bool IsHealthyCopy(sqlite3* db) {
 
 struct KeyValueStore::Impl {
   std::filesystem::path path;
+  bool inMemory = false;
   std::optional<std::filesystem::path> movedAside;
   bool restored = false;
   bool inTransaction = false;
@@ -249,14 +250,17 @@ struct KeyValueStore::Impl {
       return OpenFailure{true, "not a key-value store (application id " + appId + ")"};
     }
 
-    if (auto failure = QueryText("PRAGMA journal_mode=WAL", text)) {
+    if (inMemory) {
+      // Nothing to journal or sync: the database is gone when the store closes.
+    } else if (auto failure = QueryText("PRAGMA journal_mode=WAL", text)) {
       return failure;
-    }
-    if (text != "wal") {
+    } else if (text != "wal") {
       return OpenFailure{false, "cannot switch to WAL journal (mode is '" + text + "')"};
     }
-    if (auto failure = QueryText("PRAGMA synchronous=NORMAL", text)) {
-      return failure;
+    if (!inMemory) {
+      if (auto failure = QueryText("PRAGMA synchronous=NORMAL", text)) {
+        return failure;
+      }
     }
     if (fresh) {
       char* message = nullptr;
@@ -368,9 +372,11 @@ struct KeyValueStore::Impl {
     return {};
   }
 
-  static std::variant<std::unique_ptr<Impl>, OpenFailure> TryOpen(const std::filesystem::path& p) {
+  static std::variant<std::unique_ptr<Impl>, OpenFailure> TryOpen(const std::filesystem::path& p,
+                                                                   bool inMemory = false) {
     auto impl = std::make_unique<Impl>();
     impl->path = p;
+    impl->inMemory = inMemory;
     if (auto failure = impl->Connect()) {
       return *failure;
     }
@@ -443,6 +449,16 @@ KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)
 KeyValueStore::~KeyValueStore() = default;
 KeyValueStore::KeyValueStore(KeyValueStore&& other) noexcept = default;
 KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept = default;
+
+IoResult<KeyValueStore> KeyValueStore::OpenInMemory() {
+  auto attempt = Impl::TryOpen(":memory:", true);
+  if (auto* failure = std::get_if<OpenFailure>(&attempt)) {
+    IoError error{"In-memory key-value store: " + failure->reason};
+    IoLog::Write(IoLogLevel::Error, error.message);
+    return error;
+  }
+  return KeyValueStore(std::move(std::get<std::unique_ptr<Impl>>(attempt)));
+}
 
 IoResult<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& path) {
   auto fail = [&path](const std::string& reason) -> IoResult<KeyValueStore> {

@@ -50,6 +50,8 @@ class KeyValueStore {
  public:
   /// Opens or creates the store at path, creating parent folders; a damaged file is moved aside and replaced.
   static IoResult<KeyValueStore> Open(const std::filesystem::path& path);
+  /// A store that lives in memory only and is gone when closed: for tools and bots that play without a save.
+  static IoResult<KeyValueStore> OpenInMemory();
 
   /// Closes the database; every committed write is already on disk.
   ~KeyValueStore();

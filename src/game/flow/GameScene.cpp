@@ -137,33 +137,50 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
   inputObj.SetActive(true);
   refs.Input = &input;
 
-  // The tap hint: a pulsing hand in the lower middle and a line of text above it.
   auto& tutorialsObj = scene.CreateGameObject("TutorialController");
   tutorialsObj.MarkDontDestroyOnLoad();
   auto& tutorials = tutorialsObj.AddComponent<TutorialController>();
   refs.Tutorials = &tutorials;
-  auto& tapObj = scene.CreateGameObject("TapTutorial", &canvasObj.GetTransform());
-  FullScreen(tapObj);
-  auto& hand = scene.CreateGameObject("Hand", &tapObj.GetTransform());
-  auto& handRect = engine::RectTransform::Require(hand);
-  handRect.SetAnchors({0.5F, 0.3F}, {0.5F, 0.3F});
-  handRect.SetSizeDelta({260.0F, 260.0F});
-  auto& handImage = hand.AddComponent<engine::Image>();
-  handImage.SetSprite(ui.Sprites().Get(engine::BuiltinSprite::Hand));
-  handImage.SetRaycastTarget(false);
-  auto& textObj = scene.CreateGameObject("Text", &tapObj.GetTransform());
-  auto& textRect = engine::RectTransform::Require(textObj);
-  textRect.SetAnchors({0.1F, 0.42F}, {0.9F, 0.5F});
-  textRect.SetSizeDelta({0.0F, 0.0F});
-  auto& text = textObj.AddComponent<engine::Text>();
-  text.SetFontSize(110.0F);
-  text.SetStyle(engine::FontStyle::Bold);
-  text.SetAlignment(engine::TextAnchor::MiddleCenter);
-  text.SetRaycastTarget(false);
-  tapObj.SetActive(false);
-  auto& tap = tapObj.AddComponent<TapTutorial>();
-  tap.HandImage = &hand;
-  tap.Text = &text;
+  // The hints: a hand in the lower middle, below the rider, and their line of text in the upper part of the
+  // screen, above it (the follow camera frames the rider a little below the middle). The text shrinks to
+  // fit the width on one line rather than break a word.
+  auto buildHint = [&](const char* name, engine::GameObject*& handOut) -> engine::Text& {
+    auto& hintObj = scene.CreateGameObject(name, &canvasObj.GetTransform());
+    FullScreen(hintObj);
+    auto& hand = scene.CreateGameObject("Hand", &hintObj.GetTransform());
+    auto& handRect = engine::RectTransform::Require(hand);
+    handRect.SetAnchors({0.5F, 0.2F}, {0.5F, 0.2F});
+    handRect.SetSizeDelta({260.0F, 260.0F});
+    auto& handImage = hand.AddComponent<engine::Image>();
+    handImage.SetSprite(ui.Sprites().Get(engine::BuiltinSprite::Hand));
+    handImage.SetRaycastTarget(false);
+    auto& textObj = scene.CreateGameObject("Text", &hintObj.GetTransform());
+    auto& textRect = engine::RectTransform::Require(textObj);
+    textRect.SetAnchors({0.06F, 0.7F}, {0.94F, 0.78F});
+    textRect.SetSizeDelta({0.0F, 0.0F});
+    auto& text = textObj.AddComponent<engine::Text>();
+    text.SetFontSize(110.0F);
+    text.SetStyle(engine::FontStyle::Bold);
+    text.SetAlignment(engine::TextAnchor::MiddleCenter);
+    text.SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    text.SetBestFit(true);
+    text.SetBestFitSizes(40.0F, 110.0F);
+    text.SetRaycastTarget(false);
+    hintObj.SetActive(false);
+    handOut = &hand;
+    return text;
+  };
+  engine::GameObject* tapHand = nullptr;
+  auto& tapText = buildHint("TapTutorial", tapHand);
+  auto& tap = tapHand->GetTransform().Parent()->GetGameObject().AddComponent<TapTutorial>();
+  tap.HandImage = tapHand;
+  tap.Text = &tapText;
+  engine::GameObject* holdHand = nullptr;
+  auto& holdText = buildHint("HoldTutorial", holdHand);
+  auto& hold = holdHand->GetTransform().Parent()->GetGameObject().AddComponent<HoldTutorial>();
+  hold.HandImage = holdHand;
+  hold.Text = &holdText;
+  tutorials._tutorialDictionary.Set(TutorialType::Hold, &hold);
   tutorials._tutorialDictionary.Set(TutorialType::Tap, &tap);
   return refs;
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -84,18 +85,118 @@ bool GlideLandsOnBooster(engine::World& world, glm::vec3 position, glm::vec3 vel
   return false;
 }
 
+/// Whether a player with this timing holds now, `flying` seconds after the launch.
+bool HoldsByTiming(engine::World& world, const StackController& stack, const DiveTiming& timing, float flying) {
+  LeaderLogBehaviour* leader = StackController::Leader();
+  if (leader == nullptr || stack.Mover == nullptr || stack.Mover != stack.AirMovement()) return false;
+  // The finish flight it glides all the way: the farther the rider lands on the ramp, the higher the
+  // multiplier.
+  if (stack.FinishJumpEntered()) return false;
+  if (flying < timing.HoldAfter) return false;
+  const engine::Rigidbody* body = leader->PhysicsBody();
+  if (body == nullptr) return false;
+  const glm::vec3 position = leader->GetTransform().Position();
+  const glm::vec3 v = body->Velocity();
+  if (GlideLandsOnBooster(world, position, v)) return false;
+  if (timing.ReleaseAbove > 0.0F) {
+    const auto height = HeightAboveTrack(world, position);
+    if (height && *height < timing.ReleaseAbove) return false;
+  }
+  // Holds as long as the point a moment ahead has track close below it (over a gap it glides).
+  return TrackAhead(world, position, v, timing.LookAhead, 120.0F, false);
+}
+
+// The follow camera's view is checked on a phone's portrait screen, up to where the fog hides the world.
+constexpr float kPortraitAspect = 9.0F / 19.5F;
+constexpr float kFogEnd = 900.0F;
+constexpr float kFairWarningSeconds = 1.0F;
+
+/// One frame of a run, as the fairness check replays it.
+struct TraceFrame {
+  float time = 0.0F;
+  glm::vec3 leader{0.0F};
+  glm::mat4 viewProjection{1.0F};
+  glm::vec3 camera{0.0F};
+};
+
+bool InView(const TraceFrame& frame, const glm::vec3& point) {
+  const glm::vec4 clip = frame.viewProjection * glm::vec4(point, 1.0F);
+  if (clip.w <= 0.0F) return false;
+  const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  return std::fabs(ndc.x) <= 1.0F && std::fabs(ndc.y) <= 1.0F && glm::distance(frame.camera, point) <= kFogEnd;
+}
+
 }  // namespace
 
 const char* BotStyleName(BotStyle style) {
   switch (style) {
     case BotStyle::Diver:
       return "diver";
-    case BotStyle::Glider:
-      return "glider";
+    case BotStyle::Idle:
+      return "idle";
     case BotStyle::Novice:
       return "novice";
+    case BotStyle::Searching:
+      return "searching";
   }
   return "?";
+}
+
+const std::vector<DiveTiming>& LevelBot::SearchTimings() {
+  static const std::vector<DiveTiming> timings{
+      DiverTiming,          {0.0F, 0.35F, 0.0F}, {0.0F, 0.9F, 0.0F}, {0.25F, 0.6F, 0.0F},
+      {0.5F, 0.6F, 0.0F},   {0.0F, 0.6F, 6.0F},
+  };
+  return timings;
+}
+
+double LevelBot::Score(const BotResult& r) {
+  if (r.Finished) return 1e6 + r.Multiplier;
+  return static_cast<double>(r.Progress);
+}
+
+LevelVerdict LevelBot::Judge(const LevelRuns& runs, const LevelRules& rules) {
+  LevelVerdict verdict;
+  auto fail = [&](std::string reason) {
+    verdict.Reason = std::move(reason);
+    return verdict;
+  };
+  auto describe = [](const BotResult& r) {
+    return r.Finished ? fmt::format("x{}", r.Multiplier) : fmt::format("failed at z {:.0f}", r.Progress);
+  };
+  const std::pair<const char*, const BotResult*> all[] = {
+      {"idle", &runs.Idle}, {"novice", &runs.Novice}, {"diver", &runs.Diver}, {"searching", &runs.Searching}};
+  for (const auto& [who, r] : all) {
+    if (!r->Finished && !r->Failed) return fail(fmt::format("the {} run did not end: {}", who, r->Reason));
+    if (r->Failed && !r->FairFailure) {
+      return fail(fmt::format("the {} run's failure was not in view a second before: {}", who, r->FailureCause));
+    }
+  }
+  if (!runs.Diver.Finished) return fail("the diver did not finish: " + runs.Diver.Reason);
+  if (rules.Number <= NoviceFinishesUpTo && !runs.Novice.Finished) {
+    return fail(fmt::format("the novice should finish level {}: {}", rules.Number, runs.Novice.Reason));
+  }
+  if (rules.Number >= IdleFailsFrom && runs.Idle.Finished && runs.Idle.Multiplier > IdleMultiplier) {
+    return fail(fmt::format("the idle bot won x{}; from level {} on it should fail or earn x{} at most",
+                            runs.Idle.Multiplier, IdleFailsFrom, IdleMultiplier));
+  }
+  if (Score(runs.Searching) < Score(runs.Diver)) {
+    return fail(fmt::format("the searching bot ({}) did worse than the diver ({})", describe(runs.Searching),
+                            describe(runs.Diver)));
+  }
+  if (Score(runs.Diver) <= Score(runs.Novice)) {
+    return fail(fmt::format("the diver ({}) did not beat the novice ({})", describe(runs.Diver), describe(runs.Novice)));
+  }
+  if (Score(runs.Novice) <= Score(runs.Idle)) {
+    return fail(fmt::format("the novice ({}) did not beat the idle bot ({})", describe(runs.Novice), describe(runs.Idle)));
+  }
+  double best = 0.0;
+  for (const auto& [who, r] : all) best = std::max(best, Score(*r));
+  for (const auto& [who, r] : all) {
+    if (!r->EverHeld && Score(*r) >= best) return fail(fmt::format("the {} run never held and did best", who));
+  }
+  verdict.Ok = true;
+  return verdict;
 }
 
 LevelVerdict LevelBot::Judge(const BotResult& fast, const BotResult& slow) {
@@ -121,28 +222,20 @@ LevelVerdict LevelBot::Judge(const BotResult& fast, const BotResult& slow) {
 }
 
 bool LevelBot::DiverHolds(engine::World& world, const StackController& stack) {
-  LeaderLogBehaviour* leader = StackController::Leader();
-  if (leader == nullptr || stack.Mover == nullptr || stack.Mover != stack.AirMovement()) return false;
-  // The finish flight it glides all the way: the farther the rider lands on the ramp, the higher the
-  // multiplier.
-  if (stack.FinishJumpEntered()) return false;
-  const engine::Rigidbody* body = leader->PhysicsBody();
-  if (body == nullptr) return false;
-  const glm::vec3 position = leader->GetTransform().Position();
-  const glm::vec3 v = body->Velocity();
-  if (GlideLandsOnBooster(world, position, v)) return false;
-  // Holds from the launch on, to land early on the downhill, as long as the point a third of a second
-  // ahead has track close below it (over a gap it glides).
-  return TrackAhead(world, position, v, 0.35F, 120.0F, false);
+  return HoldsByTiming(world, stack, DiverTiming, 1e9F);
 }
 
-BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds) {
+BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds,
+                         DiveTiming timing) {
   BotResult result;
+  result.Timing = style == BotStyle::Searching ? timing : DiverTiming;
+  std::vector<TraceFrame> trace;  // every frame, for the fairness check
+  std::optional<glm::vec3> emptiedAt;  // where the last log was lost
   auto& time = world.GetTime();
   float startTime = 0.0F;
   auto stamp = [&] {
     const glm::vec3 p = LeaderPosition();
-    return fmt::format("{:5.2f}s z {:6.0f} y {:5.0f}", time.UnscaledTime() - startTime, p.z, p.y);
+    return fmt::format("{:5.2f}s x {:4.0f} z {:6.0f} y {:5.0f}", time.UnscaledTime() - startTime, p.x, p.z, p.y);
   };
   auto note = [&](const std::string& what) { result.Events.push_back(stamp() + " " + what); };
 
@@ -166,6 +259,9 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
     if (point->FinishJump() && result.FinishJumpSpeed == 0.0F) result.FinishJumpSpeed = speed;
     note(fmt::format("jump point{}{} at {:.0f} u/s", point->FinishJump() ? " finish" : "",
                      point->ForceJump() ? " forced" : "", speed));
+  });
+  auto emptied = StackController::OnLogsEmptied.Subscribe([&] {
+    if (!emptiedAt) emptiedAt = LeaderPosition();
   });
   auto boosted = BoosterBehaviour::BoosterExit.Subscribe([&] {
     ++result.BoostersRidden;
@@ -237,6 +333,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
       }
       const int logs = static_cast<int>(stack->ActiveLogs().size());
       if (logs != lastLogs) {
+        if (logs == 0 && !emptiedAt) emptiedAt = position;
         if (lastLogs >= 0) {
           const auto height = HeightAboveTrack(world, position);
           note(fmt::format("logs {} -> {} at height {:.1f}", lastLogs, logs, height ? *height : -1.0F));
@@ -244,15 +341,26 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
         lastLogs = logs;
       }
 
+      result.Progress = std::max(result.Progress, position.z);
+      TraceFrame frame{now, position};
+      if (const engine::Camera* camera = engine::Camera::Main()) {
+        frame.viewProjection = camera->ProjectionMatrix(kPortraitAspect) * camera->ViewMatrix();
+        frame.camera = camera->GetTransform().Position();
+      }
+      trace.push_back(frame);
+
       bool dive = false;
       if (inAir && body != nullptr) {
         const glm::vec3 v = body->Velocity();
         const float flying = now - flightStart;
         switch (style) {
           case BotStyle::Diver:
-            dive = DiverHolds(world, *stack);
+            dive = HoldsByTiming(world, *stack, DiverTiming, flying);
             break;
-          case BotStyle::Glider:
+          case BotStyle::Searching:
+            dive = HoldsByTiming(world, *stack, timing, flying);
+            break;
+          case BotStyle::Idle:
             break;
           case BotStyle::Novice: {
             // One late, short dive a flight, the finish flight too: starts well after the top of the arc
@@ -267,6 +375,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
         }
       }
       diving = dive;
+      if (dive) result.EverHeld = true;
       press(dive);
     } else {
       press(false);
@@ -278,6 +387,28 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   if (level.Player != nullptr && level.Player->Stack() != nullptr) {
     result.LogsAtEnd = static_cast<int>(level.Player->Stack()->ActiveLogs().size());
   }
+  if (result.Failed) {
+    // What ended the run: the gate column that took the last log, or the end of track the stack flew off.
+    glm::vec3 cause = emptiedAt.value_or(LeaderPosition());
+    result.FailureCause = fmt::format("the gate column at z {:.0f}", cause.z);
+    if (!emptiedAt) {
+      std::optional<glm::vec3> edge;
+      for (PathBehaviour* path : level.GetGameObject().GetComponentsInChildren<PathBehaviour>(true)) {
+        const glm::vec3 end = path->GetPositionByDistance(path->Length());
+        if (end.z <= result.Progress + 1.0F && (!edge || end.z > edge->z)) edge = end;
+      }
+      if (edge) cause = *edge;
+      result.FailureCause = fmt::format("the end of track at ({:.0f}, {:.0f}, {:.0f})", cause.x, cause.y, cause.z);
+    }
+    // The frame a second before the leading log first got there.
+    const auto reach = std::find_if(trace.begin(), trace.end(), [&](const TraceFrame& f) { return f.leader.z >= cause.z - 1.0F; });
+    if (reach != trace.end()) {
+      const float seen = reach->time - kFairWarningSeconds;
+      const auto before = std::find_if(trace.begin(), trace.end(), [&](const TraceFrame& f) { return f.time >= seen; });
+      result.FairFailure = InView(*before, cause);
+      result.FailureCause += fmt::format(", reached at {:.1f} s", reach->time);
+    }
+  }
   if (!ended) {
     const glm::vec3 p = LeaderPosition();
     result.Reason = fmt::format("the level did not end in {:.0f} s; the leading log rests at ({:.0f}, {:.1f}, {:.1f})",
@@ -287,6 +418,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   PlayerController::Failed.Unsubscribe(failed);
   JumpPoint::JumpPointEnter.Unsubscribe(jumped);
   BoosterBehaviour::BoosterExit.Unsubscribe(boosted);
+  StackController::OnLogsEmptied.Unsubscribe(emptied);
   FinishBehaviour::OnPlayerReached.Unsubscribe(reached);
   FinishMultiplierBehaviour::Finished.Unsubscribe(zoned);
   return result;

@@ -21,15 +21,27 @@ enum class BotStyle {
   /// Dives from each launch while track lies ahead, to land early on the downhill, and releases at once
   /// when none is: the fast line. It lets a flight fly on when, unheld, it would come down on a booster.
   Diver,
-  /// Never touches the screen in the air: slow, long glides.
-  Glider,
+  /// Taps once to start and never holds: slow, long glides.
+  Idle,
   /// A first-time player: waits a moment after a launch before diving, dives only a short way
   /// (lets go well above the track) and never dives in the last part of a flight.
   Novice,
+  /// Plays the diver's rule with other hold and release timings (DiveTiming) and keeps the best run: the best
+  /// multiplier the level offers to a simple rhythm.
+  Searching,
 };
 
-/// The style's name as the tools print it ("diver", "glider", "novice").
+/// The style's name as the tools print it ("diver", "idle", "novice", "searching").
 const char* BotStyleName(BotStyle style);
+
+/// When a diving player holds in a flight: from HoldAfter seconds after the launch, while the point LookAhead
+/// seconds ahead has track below it, until the stack is ReleaseAbove units above the track (0: until it
+/// lands). A flight that, unheld, would come down on a booster is never held.
+struct DiveTiming {
+  float HoldAfter = 0.0F;
+  float LookAhead = 0.6F;
+  float ReleaseAbove = 0.0F;
+};
 
 struct BotResult {
   bool Finished = false;
@@ -46,6 +58,16 @@ struct BotResult {
   int BoostersRidden = 0;
   /// Longest time in the air, in seconds.
   float LongestFlight = 0.0F;
+  /// Whether the screen was held at any time in the air.
+  bool EverHeld = false;
+  /// Farthest the leading log got along z.
+  float Progress = 0.0F;
+  /// For a failed run: whether what ended it (the gap, the gate column) was in the follow camera's view at
+  /// least a second before the stack reached it, and what that was.
+  bool FairFailure = true;
+  std::string FailureCause;
+  /// The timing the run was played with (Searching: the best one found).
+  DiveTiming Timing;
   std::string Reason;
   /// What happened, one line an event: "12.3s z 1450 launch 142 u/s", "logs 12 -> 5 at height 3.1".
   std::vector<std::string> Events;
@@ -58,6 +80,19 @@ struct LevelVerdict {
   std::string Reason;
 };
 
+/// The four runs a shipped level is judged by.
+struct LevelRuns {
+  BotResult Idle;
+  BotResult Novice;
+  BotResult Diver;
+  BotResult Searching;
+};
+
+/// Where a level stands in the shipped curve: its place (1 is the first level).
+struct LevelRules {
+  int Number = 1;
+};
+
 class LevelBot {
  public:
   /// The skilled run and the first-time run every shipped level is checked with.
@@ -66,13 +101,33 @@ class LevelBot {
   /// The least multiplier a skilled run reaches on a shipped level.
   static constexpr int SkilledMultiplier = 10;
 
+  /// Levels from this one on are lost, or won at IdleMultiplier or less, by the idle bot.
+  static constexpr int IdleFailsFrom = 3;
+  static constexpr int IdleMultiplier = 5;
+  /// The novice finishes every level up to this one.
+  static constexpr int NoviceFinishesUpTo = 5;
+  /// The multiplier the diver reaches on at least half of the shipped levels.
+  static constexpr int DiverTarget = 20;
+  /// The diver's own timing.
+  static constexpr DiveTiming DiverTiming{};
+  /// The timings the searching bot tries, the diver's first.
+  static const std::vector<DiveTiming>& SearchTimings();
+
   /// Both runs finished, the fast one reached SkilledMultiplier and earned a strictly higher multiplier.
   static LevelVerdict Judge(const BotResult& fast, const BotResult& slow);
+  /// The rules of one level: searching >= diver > novice > idle (a finished run beats a failed one, a failed
+  /// run that got farther beats one that failed sooner), the idle and novice limits by the level's number,
+  /// no run that never held beats the best, and every failure fair.
+  static LevelVerdict Judge(const LevelRuns& runs, const LevelRules& rules);
+  /// A run's rank for the ordering: finished runs by multiplier above every failed run, failed runs by progress.
+  static double Score(const BotResult& r);
   /// Whether the diver holds the screen now (the stack in the air, its leading log flying). The headless
   /// bot and the in-game demo player both play by it.
   static bool DiverHolds(engine::World& world, const StackController& stack);
-  /// Plays the level (already initialised) until it ends or maxSeconds of game time pass.
-  static BotResult Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds = 120.0F);
+  /// Plays the level (already initialised) until it ends or maxSeconds of game time pass. Searching plays
+  /// one run with `timing`; the caller keeps the best of SearchTimings().
+  static BotResult Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds = 120.0F,
+                        DiveTiming timing = DiverTiming);
 };
 
 }  // namespace CpiTemplate::Game::Scripts

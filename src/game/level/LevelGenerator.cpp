@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <string>
 
+#include <fmt/format.h>
 #include <glm/glm.hpp>
 
 #include "engine/spline/Spline.h"
@@ -77,6 +80,40 @@ float JumpDistance(const engine::Spline& spline, std::size_t crest) {
   return top - before;
 }
 
+// Where along z the level's last crest (the finish jump) stands, as Generate lays the sections out.
+float LastCrestZ(const LevelPlan& plan) {
+  float z = 0.0F;
+  float last = 0.0F;
+  for (std::size_t s = 0; s < plan.Sections.size(); ++s) {
+    const TrackSection& section = plan.Sections[s];
+    const bool lastSection = s + 1 == plan.Sections.size();
+    for (int j = 1; j <= section.Crests * 2; ++j) {
+      const bool finishHill = lastSection && j == section.Crests * 2;
+      z += section.HalfWave * (finishHill ? plan.FinishHill : 1.0F);
+    }
+    last = z;
+    z += section.HalfWave * kLipLength + section.GapAfter;
+  }
+  return last;
+}
+
+// The plan's bends: how far across the track runs at z. Straight at the start and at the finish jump, and
+// level there too, so the finish ramp lies straight ahead.
+struct Bends {
+  float amplitude = 0.0F;
+  int waves = 0;
+  float end = 1.0F;
+  float XAt(float z) const {
+    if (amplitude == 0.0F || waves <= 0 || z <= 0.0F || z >= end) return 0.0F;
+    const float u = z / end;
+    constexpr float kPi = 3.14159265F;
+    return amplitude * std::sin(2.0F * kPi * static_cast<float>(waves) * u) * std::sin(kPi * u);
+  }
+  void Apply(std::vector<glm::vec3>& points) const {
+    for (glm::vec3& p : points) p.x = XAt(p.z);
+  }
+};
+
 }  // namespace
 
 ojson LevelGenerator::Generate(const LevelPlan& plan) {
@@ -95,6 +132,7 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
   std::vector<SectionEnd> sectionEnds;
   std::optional<glm::vec3> join;  // a section without a gap before it starts where the previous one ends
   glm::vec3 start{0.0F, 0.0F, 0.0F};
+  const Bends bends{plan.Bend, plan.BendWaves, LastCrestZ(plan)};
   for (std::size_t s = 0; s < plan.Sections.size(); ++s) {
     const TrackSection& section = plan.Sections[s];
     const bool last = s + 1 == plan.Sections.size();
@@ -116,7 +154,8 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     }
     const glm::vec3 top = pts.back();
     pts.emplace_back(0.0F, top.y - section.Upper * kLipDrop, top.z + section.HalfWave * kLipLength);
-    lastCrest = top;
+    bends.Apply(pts);
+    lastCrest = pts[crests.back()];
 
     ojson path;
     path["kind"] = section.Kind;
@@ -168,8 +207,9 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     const glm::vec3 from(0.0F, FullFlightHeight(before, z) - kRideHeight - booster.Catch, z);
     const glm::vec3 to(0.0F, std::max(from.y - booster.Drop, crest.y + booster.Clearance), crest.z - booster.BeforeCrest);
     const float lipStart = to.z - (to.z - from.z) * kBoosterLip;
-    const std::vector<glm::vec3> pts{from, glm::mix(from, glm::vec3(0.0F, to.y, lipStart), 0.55F),
-                                     glm::vec3(0.0F, to.y, lipStart), to};
+    std::vector<glm::vec3> pts{from, glm::mix(from, glm::vec3(0.0F, to.y, lipStart), 0.55F),
+                               glm::vec3(0.0F, to.y, lipStart), to};
+    bends.Apply(pts);
     ojson path;
     path["kind"] = "booster";
     path["points"] = ojson::array();
@@ -180,7 +220,7 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     const engine::Spline spline(pts);
     const glm::vec3 end = spline.PositionByDistance(spline.Length(), engine::SplineSpace::Local);
     const glm::vec3 along = glm::normalize(spline.TangentByDistance(spline.Length(), engine::SplineSpace::Local));
-    const glm::vec3 up = glm::normalize(glm::vec3(0.0F, along.z, -along.y));
+    const glm::vec3 up = glm::normalize(glm::cross(along, glm::normalize(glm::vec3(along.z, 0.0F, -along.x))));
     const glm::vec3 launch = end + along * kBoosterLaunchPastEnd + up * kRideHeight;
     ojson jump;
     jump["position"] = Point(launch.x, launch.y, launch.z);
@@ -220,81 +260,147 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
   return level;
 }
 
+namespace {
+
+// What a gate column is, by its blocks from the bottom up.
+std::string GateFeature(const std::vector<std::string>& blocks) {
+  auto count = [&](char op) {
+    return std::count_if(blocks.begin(), blocks.end(), [op](const std::string& b) { return !b.empty() && b[0] == op; });
+  };
+  if (count('-') == static_cast<long>(blocks.size())) return "fly-over";
+  if (count('x') > 0) return "multiplier";
+  if (count('/') > 0) return "divider";
+  if (count('+') == static_cast<long>(blocks.size())) return "adders";
+  if (!blocks.empty() && blocks[0][0] == '+' && count('-') >= 5) return "wall";
+  if (!blocks.empty() && blocks[0][0] == '+' && count('-') >= 2) return "low-adder";
+  return "adder";
+}
+
+struct Look {
+  const char* top;
+  const char* horizon;
+  const char* bottom;
+  const char* track;
+};
+
+constexpr Look kLooks[] = {
+    {"#4aa3ff", "#bfe6ff", "#ffe3c4", "#8fd6a4"}, {"#ff9a8b", "#ffd6a5", "#fff1e0", "#9ad0ec"},
+    {"#6a82fb", "#fc5c7d", "#ffd3e0", "#f7d794"}, {"#43cea2", "#c4f0e0", "#fff8e1", "#ffd166"},
+    {"#f7797d", "#fbd786", "#fff4d6", "#a0e7e5"}, {"#c471f5", "#fa71cd", "#ffe0f4", "#b8f2e6"},
+    {"#00c6ff", "#9be7ff", "#e8fbff", "#ffe29a"}, {"#f83600", "#f9d423", "#fff3c4", "#9ad0ec"},
+    {"#8e2de2", "#b794f6", "#f3e8ff", "#b8f2e6"}, {"#ee0979", "#ff6a00", "#ffe1c6", "#a0e7e5"},
+};
+
+// The gate columns a level can draw from, from the bottom up. A wall rewards the stack that rides the
+// track under it (one that dived to land early) and halves and then thins one flying past it; a low adder
+// pays only at riding height; a fly-over column takes logs from a stack that does not clear it; a
+// multiplier doubles a stack on the track.
+std::vector<std::string> Column(const std::string& feature, int n) {
+  const int sub = n <= 2 ? 6 : std::min(9, 7 + n / 10);
+  const std::string minus = "-" + std::to_string(sub);
+  if (feature == "wall") return {"+10", "-9", "-9", "-9", "-9", "-9"};
+  if (feature == "low-adder") return {"+" + std::to_string(14 + n / 3), minus, minus, minus};
+  if (feature == "fly-over") return {"-" + std::to_string(4 + n / 10)};
+  if (feature == "multiplier") return {"x2", "/2", "/2", minus};
+  if (feature == "divider") return {"+8", "-9", "/2", "/3"};
+  return {"+12", "+8", "+6"};
+}
+
+// The shipped level n (1 is the first): the difficulty curve in one place.
+LevelPlan ShippedLevel(int n) {
+  const float t = static_cast<float>(n - 1) / 29.0F;
+  LevelPlan p;
+  p.Name = fmt::format("{:02d}", n);
+  const Look& look = kLooks[static_cast<std::size_t>(n - 1) % std::size(kLooks)];
+  p.SkyTop = look.top;
+  p.SkyHorizon = look.horizon;
+  p.SkyBottom = look.bottom;
+  p.TrackColor = look.track;
+
+  // Hills grow higher and longer; from the second level on the sections are parted by gaps, some of them
+  // long enough to need a full-speed glide; from the sixth on the track bends.
+  const int sections = n == 1 ? 2 : n < 6 ? 2 : 3;
+  for (int s = 0; s < sections; ++s) {
+    TrackSection section;
+    section.Crests = (sections == 2 ? 7 : 5) - ((n + s) % 3 == 0 ? 1 : 0);
+    section.HalfWave = 140.0F + 20.0F * t + ((n + s) % 2 == 0 ? 5.0F : 0.0F);
+    section.Upper = 30.0F + 22.0F * t;
+    const bool last = s + 1 == sections;
+    if (!last && n >= 2) {
+      const bool glide = n >= 8 && (n + s) % 3 != 1;
+      section.GapAfter = glide ? 110.0F + 25.0F * t : 70.0F + 30.0F * t;
+      section.DropAfter = glide ? 50.0F : 30.0F;
+    }
+    p.Sections.push_back(section);
+  }
+  // A booster side path over an ordinary gap, on every other level from the second on.
+  for (int s = 0; s + 1 < sections; ++s) {
+    const TrackSection& section = p.Sections[static_cast<std::size_t>(s)];
+    if (n >= 2 && n % 2 == 0 && section.GapAfter > 0.0F && section.GapAfter < 110.0F && p.Boosters.empty()) {
+      p.Boosters.push_back({s});
+    }
+  }
+  if (n >= 6) {
+    p.Bend = 20.0F + 30.0F * t;
+    p.BendWaves = 1 + n % 2;
+  }
+
+  // Gate columns: the first pays at every height; the others come from a rotating list of what the level
+  // has unlocked, so no two levels meet them in the same order.
+  std::vector<std::string> pool{"wall"};
+  if (n >= 4) pool.push_back("multiplier");
+  if (n >= 5) pool.push_back("low-adder");
+  if (n >= 11) pool.push_back("fly-over");
+  if (n >= 9) pool.push_back("divider");
+  p.Gates.push_back({0, 3.0F, Column("adders", n)});
+  int slot = n;
+  for (int s = 0; s < sections; ++s) {
+    const TrackSection& section = p.Sections[static_cast<std::size_t>(s)];
+    const bool under = std::any_of(p.Boosters.begin(), p.Boosters.end(), [&](const SideBooster& b) { return b.Section + 1 == s; });
+    const int first = s == 0 ? 2 : under ? 2 : 1;
+    for (int k = first; k < section.Crests; ++k) {
+      std::string feature = pool[static_cast<std::size_t>(slot++) % pool.size()];
+      // The first section is where the stack gathers its logs: only walls and multipliers there.
+      if (s == 0 && (feature == "fly-over" || feature == "low-adder")) feature = "wall";
+      // Where the column stands: walls and multipliers just past a valley, low adders on the downhill,
+      // fly-over columns just past a crest.
+      float at = 2.0F * static_cast<float>(k) + 1.2F;
+      if (feature == "low-adder") at = 2.0F * static_cast<float>(k) + 0.7F;
+      if (feature == "fly-over") at = 2.0F * static_cast<float>(k) + 0.4F;
+      p.Gates.push_back({s, at, Column(feature, n)});
+    }
+  }
+  std::sort(p.Gates.begin(), p.Gates.end(),
+            [](const GatePlan& a, const GatePlan& b) { return a.Section != b.Section ? a.Section < b.Section : a.At < b.At; });
+  // From the eleventh level on the ramp's zones are shorter: a finish jump at full speed comes down in
+  // zone 20, the last before the bonus zones.
+  p.ZoneLength = n >= 11 ? 6.6F : 8.0F;
+  return p;
+}
+
+}  // namespace
+
 std::vector<LevelPlan> LevelGenerator::ShippedLevels() {
-  auto hills = [](int crests, float half, float upper, float gap, const char* kind = "path") {
-    TrackSection s;
-    s.Crests = crests;
-    s.HalfWave = half;
-    s.Upper = upper;
-    s.GapAfter = gap;
-    s.Kind = kind;
-    return s;
-  };
-  struct Look {
-    const char* top;
-    const char* horizon;
-    const char* bottom;
-    const char* track;
-  };
-  auto make = [](const char* name, std::vector<TrackSection> sections, std::vector<GatePlan> gates, Look look,
-                 std::vector<SideBooster> boosters = {}) {
-    LevelPlan p;
-    p.Name = name;
-    p.Sections = std::move(sections);
-    p.Gates = std::move(gates);
-    p.Boosters = std::move(boosters);
-    p.SkyTop = look.top;
-    p.SkyHorizon = look.horizon;
-    p.SkyBottom = look.bottom;
-    p.TrackColor = look.track;
-    return p;
-  };
-  // Difficulty grows with higher hills (longer waves, so a dive from a crest still lands on the downhill),
-  // longer gaps and drops, more subtracters where a late or careless flight passes, and boosters above the
-  // gaps (from level 02 on, one over a gap; longer ones and two a level later). The first
-  // gate of every level pays at every height; later ones pay at riding height (valleys, where a diver
-  // has landed and a glider flies over) and take logs a little higher up on the climbs, where a long
-  // flight comes down.
-  return {
-      make("01", {hills(8, 140.0F, 30.0F, 0.0F), hills(7, 140.0F, 32.0F, 0.0F)},
-           {{0, 3.0F, {"+12", "+8", "+6"}}, {0, 7.0F, {"+10", "+6"}}, {1, 3.0F, {"+12", "+8"}}, {1, 9.3F, {"+10", "-5"}}},
-           {"#4aa3ff", "#bfe6ff", "#ffe3c4", "#8fd6a4"}),
-      make("02", {hills(7, 140.0F, 34.0F, 70.0F), hills(7, 140.0F, 36.0F, 0.0F)},
-           {{0, 3.0F, {"+14", "+8", "+6"}}, {0, 9.3F, {"+12", "-5"}}, {1, 3.0F, {"+14", "-6"}}, {1, 9.3F, {"+10", "-6"}}},
-           {"#ff9a8b", "#ffd6a5", "#fff1e0", "#9ad0ec"}, {{0}}),
-      make("03",
-           {hills(6, 145.0F, 38.0F, 80.0F), hills(5, 145.0F, 38.0F, 80.0F), hills(5, 145.0F, 36.0F, 0.0F)},
-           {{0, 3.0F, {"+12", "+8", "+6"}}, {0, 7.3F, {"+14", "-6"}}, {1, 3.3F, {"+15", "-7"}}, {1, 7.0F, {"+12", "-6"}},
-            {2, 5.3F, {"+15", "-8"}}},
-           {"#6a82fb", "#fc5c7d", "#ffd3e0", "#f7d794"}, {{1}}),
-      make("04", {hills(6, 145.0F, 40.0F, 80.0F), hills(8, 145.0F, 40.0F, 0.0F)},
-           {{0, 3.0F, {"+16", "+8", "+6"}}, {0, 9.3F, {"+12", "-7"}}, {1, 5.0F, {"+18", "-8"}}, {1, 9.3F, {"+12", "-7"}}},
-           {"#43cea2", "#c4f0e0", "#fff8e1", "#ffd166"}, {{0}}),
-      make("05",
-           {hills(6, 150.0F, 42.0F, 90.0F), hills(5, 150.0F, 42.0F, 90.0F), hills(5, 150.0F, 42.0F, 0.0F)},
-           {{0, 3.0F, {"+14", "+8", "+6"}}, {0, 7.3F, {"+12", "-8"}}, {1, 3.3F, {"+16", "-8"}}, {1, 7.0F, {"+18", "-7"}},
-            {2, 5.3F, {"+10", "-8", "-6"}}},
-           {"#f7797d", "#fbd786", "#fff4d6", "#a0e7e5"}),
-      make("06", {hills(6, 150.0F, 44.0F, 90.0F), hills(5, 150.0F, 44.0F, 90.0F), hills(5, 150.0F, 44.0F, 0.0F)},
-           {{0, 3.0F, {"+18", "+8", "+6"}}, {0, 9.3F, {"+12", "-8"}}, {1, 5.3F, {"+20", "-9"}}, {2, 5.3F, {"+10", "-7"}}},
-           {"#c471f5", "#fa71cd", "#ffe0f4", "#b8f2e6"}, {{0}, {1}}),
-      make("07", {hills(8, 150.0F, 46.0F, 100.0F), hills(8, 150.0F, 48.0F, 0.0F)},
-           {{0, 3.0F, {"+12", "+8", "+6"}}, {0, 9.3F, {"+20", "-8"}}, {1, 5.3F, {"+10", "-9", "-5"}}, {1, 11.0F, {"+24"}},
-            {1, 13.3F, {"+10", "-8"}}},
-           {"#00c6ff", "#9be7ff", "#e8fbff", "#ffe29a"}),
-      make("08", {hills(6, 155.0F, 48.0F, 100.0F), hills(6, 155.0F, 48.0F, 100.0F), hills(5, 155.0F, 46.0F, 0.0F)},
-           {{0, 3.0F, {"+16", "+8", "+6"}}, {0, 9.3F, {"+12", "-8"}}, {1, 7.3F, {"+18", "-9"}}, {2, 5.3F, {"+10", "-7", "-8"}}},
-           {"#f83600", "#f9d423", "#fff3c4", "#9ad0ec"}, {{0, 20.0F, 2.0F, 2}, {1}}),
-      make("09",
-           {hills(6, 155.0F, 50.0F, 100.0F), hills(5, 155.0F, 52.0F, 110.0F), hills(5, 155.0F, 50.0F, 0.0F)},
-           {{0, 3.0F, {"+18", "+8", "+6"}}, {0, 9.3F, {"+14", "-8"}}, {1, 5.3F, {"+10", "-9", "-6"}},
-            {1, 9.0F, {"+16"}}, {2, 5.3F, {"+24", "-9"}}},
-           {"#8e2de2", "#b794f6", "#f3e8ff", "#b8f2e6"}),
-      make("10", {hills(5, 160.0F, 52.0F, 110.0F), hills(6, 160.0F, 54.0F, 110.0F), hills(5, 160.0F, 54.0F, 0.0F)},
-           {{0, 3.0F, {"+16", "+8", "+6"}}, {0, 9.3F, {"+14", "-9"}}, {1, 7.3F, {"+20", "-9"}},
-            {2, 3.3F, {"+10", "-8", "-7"}}, {2, 9.3F, {"+22", "-9"}}},
-           {"#ee0979", "#ff6a00", "#ffe1c6", "#a0e7e5"}, {{0, 20.0F, 2.0F, 2}, {1}}),
-  };
+  std::vector<LevelPlan> levels;
+  for (int n = 1; n <= 30; ++n) levels.push_back(ShippedLevel(n));
+  return levels;
+}
+
+std::vector<std::string> LevelGenerator::Features(const LevelPlan& plan) {
+  std::vector<std::string> features;
+  if (plan.Bend > 0.0F && plan.BendWaves > 0) features.push_back(fmt::format("bend x{}", plan.BendWaves));
+  for (std::size_t s = 0; s < plan.Sections.size(); ++s) {
+    const TrackSection& section = plan.Sections[s];
+    if (section.Kind == "booster") features.emplace_back("land-booster");
+    for (const GatePlan& gate : plan.Gates) {
+      if (gate.Section == static_cast<int>(s)) features.push_back(GateFeature(gate.Blocks));
+    }
+    if (section.GapAfter > 0.0F) features.emplace_back(section.GapAfter >= 110.0F ? "glide-gap" : "gap");
+    for (const SideBooster& booster : plan.Boosters) {
+      if (booster.Section == static_cast<int>(s)) features.emplace_back("booster");
+    }
+  }
+  return features;
 }
 
 }  // namespace CpiTemplate::Game::Scripts

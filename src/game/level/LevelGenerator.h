@@ -74,6 +74,10 @@ struct LevelPlan {
   std::vector<GatePlan> Gates;
   std::vector<SideBooster> Boosters;
   int Logs = 60;
+  /// The track bends left and right: it swings across by up to Bend units, Waves times left and right, from
+  /// straight at the start to straight at the finish jump (0: a straight level).
+  float Bend = 0.0F;
+  int BendWaves = 0;
   /// The last climb, up to the finish jump, is this much longer and higher than the section's other hills:
   /// a stack that comes into it slowly (landed late, on the climb) reaches the finish jump slower still.
   float FinishHill = 1.5F;
@@ -96,6 +100,10 @@ class LevelGenerator {
   static nlohmann::ordered_json Generate(const LevelPlan& plan);
   /// The shipped levels, easiest first.
   static std::vector<LevelPlan> ShippedLevels();
+  /// What a player meets in a level, in order along the track: "bend xN", "gap", "glide-gap", "booster",
+  /// "land-booster", and the gate columns by kind ("adders", "low-adder", "fly-over", "multiplier",
+  /// "divider", "wall"). No two shipped levels share the same sequence.
+  static std::vector<std::string> Features(const LevelPlan& plan);
 };
 
 }  // namespace CpiTemplate::Game::Scripts

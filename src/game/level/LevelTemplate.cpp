@@ -37,8 +37,10 @@
 #include "game/runner/LeaderLogBehaviour.h"
 #include "game/runner/PathBehaviour.h"
 #include "game/runner/StackController.h"
+#include "game/runner/TrackLane.h"
 #include "game/scenery/CreativeScenery.h"
 #include "game/scenery/LevelScenery.h"
+#include "game/tutorial/HoldHintBehaviour.h"
 #include "game/tools/ColorData.h"
 
 namespace CpiTemplate::Game::Scripts {
@@ -122,6 +124,17 @@ class Reader {
   const json& _root;
 };
 
+void CheckLogCount(int logs) {
+  if (logs < LevelTemplate::MinStackLogs) {
+    throw TemplateError{"/stack/logs", fmt::format("the chain needs at least {} logs (the upgrade bound), got {}",
+                                                   LevelTemplate::MinStackLogs, logs)};
+  }
+  if (logs > LevelTemplate::MaxStackLogs) {
+    throw TemplateError{"/stack/logs", fmt::format("the chain can have at most {} logs (the authoring tool's limit), got {}",
+                                                   LevelTemplate::MaxStackLogs, logs)};
+  }
+}
+
 struct BuildContext {
   BuildContext(engine::Scene& s, Reader& reader) : scene(s), r(reader) {}
   engine::Scene& scene;
@@ -132,6 +145,7 @@ struct BuildContext {
   float lowestY = 0.0F;
   glm::vec3 lastPoint{0.0F};
   std::unique_ptr<::Game::Scripts::Tools::ColorData> colorData;
+  std::unique_ptr<TrackLane> lane = std::make_unique<TrackLane>();
 };
 
 std::shared_ptr<engine::Mesh> ToMesh(const engine::TrackMesh& track) {
@@ -200,6 +214,12 @@ void BuildPaths(BuildContext& c) {
     meshObj.AddComponent<engine::MeshRenderer>(ToMesh(output.Mesh()),
                                                Prefabs::Lit(kind == "booster" ? boosterColor : trackColor));
     path->BuildTriggerVolume(output.Settings.width + 2.0F, 3.5F, 40.0F);
+    if (kind == "path") {
+      std::vector<glm::vec3> samples;
+      for (float d = 0.0F; d < spline.Length(); d += 2.0F) samples.push_back(spline.PositionByDistance(d));
+      samples.push_back(spline.PositionByDistance(spline.Length()));
+      c.lane->Add(samples);
+    }
     c.paths.push_back(path);
     c.lastPoint = spline.PositionByDistance(spline.Length());
   }
@@ -414,7 +434,7 @@ engine::GameObject* Build(BuildContext& c, const std::string& name) {
 
   // The stack: the leading log on the starting path, the chain laid out behind it.
   const int logCount = c.r.Integer("/stack/logs", 60);
-  if (logCount < 20) throw TemplateError{"/stack/logs", "the chain needs at least 20 logs (the upgrade bound)"};
+  CheckLogCount(logCount);
   auto& playerObj = c.scene.CreateGameObject("Player", &c.root->GetTransform());
   auto& stackObj = c.scene.CreateGameObject("Stack", &playerObj.GetTransform());
   const int startPath = c.r.Integer("/stack/path", 0);
@@ -435,6 +455,7 @@ engine::GameObject* Build(BuildContext& c, const std::string& name) {
   }
   auto& stack = stackObj.AddComponent<StackController>();
   stack._path = path;
+  stack._lane = c.lane.get();
   stack._removeParticle = &Prefabs::BuildBurst(c.scene, stackObj.GetTransform(), glm::vec4(0.9F, 0.35F, 0.3F, 1.0F),
                                                30, 12.0F, 0.9F);
   std::vector<engine::Gradient> gradients;
@@ -482,13 +503,16 @@ engine::GameObject* Build(BuildContext& c, const std::string& name) {
   auto& groundCheck = ground.AddComponent<GroundCheckBehaviour>();
   groundCheck._leader = &leader;
 
-  // The gradient table must outlive the stack: keep it on the level root.
+  // The gradient table and the lane must outlive the stack: keep them on the level root.
   struct ColorDataHolder : engine::Component {
     std::unique_ptr<::Game::Scripts::Tools::ColorData> data;
+    std::unique_ptr<TrackLane> lane;
   };
   auto& holder = c.root->AddComponent<ColorDataHolder>();
   holder.data = std::move(c.colorData);
+  holder.lane = std::move(c.lane);
   stack._colorData = holder.data.get();
+  c.root->AddComponent<HoldHintBehaviour>();
 
   c.root->SetActive(true);
   return c.root;
@@ -561,8 +585,7 @@ engine::Result<void> LevelTemplate::Validate(std::string_view text, std::string_
       if (r.Size(p + "/points") < 2) throw TemplateError{p + "/points", "a path needs at least two control points"};
       for (std::size_t j = 0; j < r.Size(p + "/points"); ++j) r.Vec3(fmt::format("{}/points/{}", p, j));
     }
-    const int logs = r.Integer("/stack/logs", 60);
-    if (logs < 20) throw TemplateError{"/stack/logs", "the chain needs at least 20 logs (the upgrade bound)"};
+    CheckLogCount(r.Integer("/stack/logs", 60));
     const int start = r.Integer("/stack/path", 0);
     if (start < 0 || static_cast<std::size_t>(start) >= paths) throw TemplateError{"/stack/path", "no such path"};
     r.Vec3("/finish/position");

@@ -19,6 +19,10 @@ namespace CpiTemplate::Game::Scripts {
 
 class LevelTemplate {
  public:
+  /// The fewest logs a stack starts with (the log upgrade bound) and the most (the authoring tool's limit).
+  static constexpr int MinStackLogs = 20;
+  static constexpr int MaxStackLogs = 500;
+
   /// The assets folder: $QUENDRA_ASSETS, else "assets" in the working directory or beside the executable's tree.
   static std::filesystem::path AssetsRoot();
   /// The file of a resource path such as "Levels/Level_01".

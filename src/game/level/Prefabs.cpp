@@ -200,13 +200,19 @@ CharacterBehaviour& BuildCharacter(engine::Scene& scene, engine::Transform& pare
   return character;
 }
 
+namespace {
+constexpr float GateBlockDepth = 4.5F;
+}  // namespace
+
 InteractableBehaviour* BuildGateBlock(engine::Scene& scene, engine::Transform& group, const std::string& kind,
                                       int value, float width, float height, float y) {
   auto& obj = scene.CreateGameObject(fmt::format("{}{}", kind, value), &group);
   obj.SetLayer(GameLayers::TrackTrigger);
   obj.GetTransform().SetLocalPosition({0.0F, y + height * 0.5F, 0.0F});
+  // Deep enough that a stack at full speed (200 units/s, 4 units a physics step) cannot step over it
+  // between two steps: the leading log (1.8 deep) always overlaps it for one step.
   auto& box = obj.AddComponent<engine::BoxCollider>();
-  box.SetSize({width, height, 1.5F});
+  box.SetSize({width, height, GateBlockDepth});
   box.SetIsTrigger(true);
 
   const bool good = kind == "adder" || kind == "multiplier";

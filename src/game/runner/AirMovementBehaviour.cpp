@@ -1,13 +1,17 @@
 #include "game/runner/AirMovementBehaviour.h"
 
+#include <cmath>
+
 #include "engine/physics/Rigidbody.h"
 #include "game/runner/InputController.h"
 #include "game/runner/LogBehaviour.h"
 #include "game/runner/StackController.h"
+#include "game/runner/TrackLane.h"
 
 namespace CpiTemplate::Game::Scripts {
 
-AirMovementBehaviour::AirMovementBehaviour(LogBehaviour* moverLog) : MovementBehaviour(moverLog) {
+AirMovementBehaviour::AirMovementBehaviour(LogBehaviour* moverLog, const TrackLane* lane)
+    : MovementBehaviour(moverLog), _lane(lane != nullptr && lane->Bends() ? lane : nullptr) {
   InputController::PointerDown.Subscribe(this, &AirMovementBehaviour::OnPointerDown);
   InputController::PointerUp.Subscribe(this, &AirMovementBehaviour::OnPointerUp);
   _subscribed = true;
@@ -49,6 +53,17 @@ void AirMovementBehaviour::OnFixedTick() {
     body->AddForce(glm::vec3(0.0F, -AddGravityValue, 0.0F), engine::ForceMode::Force);
   }
   body->AddForce(glm::vec3(0.0F, -CustomGravity, 0.0F), engine::ForceMode::Force);
+  if (_lane != nullptr && MoverLog != nullptr) {
+    // A flight moves in its upright plane (the log's x is frozen); across, it is carried along the lane
+    // as the track bends under it.
+    engine::Transform& t = MoverLog->GetTransform();
+    glm::vec3 p = t.Position();
+    const float x = _lane->XAt(p.z);
+    if (std::fabs(x - p.x) > 1e-3F) {
+      p.x = x;
+      t.SetPosition(p);
+    }
+  }
 }
 
 }  // namespace CpiTemplate::Game::Scripts

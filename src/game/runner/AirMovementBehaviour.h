@@ -1,13 +1,16 @@
 #pragma once
 // Free flight under physics: the leading log is handed to the simulation with
 // a constant extra pull of 10 down; holding the screen (once the launch has
-// settled, StackController::InputValid) adds a dive force of 200 down.
+// settled, StackController::InputValid) adds a dive force of 200 down. On a
+// level whose track bends, the flight follows the lane across (TrackLane).
 
 #include <glm/glm.hpp>
 
 #include "game/runner/MovementBehaviour.h"
 
 namespace CpiTemplate::Game::Scripts {
+
+class TrackLane;
 
 class AirMovementBehaviour : public MovementBehaviour {
  public:
@@ -16,7 +19,7 @@ class AirMovementBehaviour : public MovementBehaviour {
   /// Constant extra downward force.
   static constexpr float CustomGravity = 10.0F;
 
-  explicit AirMovementBehaviour(LogBehaviour* moverLog);
+  explicit AirMovementBehaviour(LogBehaviour* moverLog, const TrackLane* lane = nullptr);
   ~AirMovementBehaviour() override;
 
   void Dispose() override;
@@ -33,6 +36,8 @@ class AirMovementBehaviour : public MovementBehaviour {
   void OnPointerUp();
   void Unsubscribe();
 
+  /// The lane to follow across, only when the level's track bends.
+  const TrackLane* _lane = nullptr;
   bool _pointerDown = false;
   bool _subscribed = false;
 };

@@ -1,5 +1,7 @@
 #include "game/runner/InteractableBehaviour.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -39,6 +41,23 @@ void AdderBehaviour::Interact(StackController& stackController) {
 
 void SubtracterBehaviour::Interact(StackController& stackController) {
   stackController.RemoveLog(_value);
+  if (InteractableParent != nullptr) InteractableParent->Pass(GetTransform().Position());
+  GetScene().Destroy(GetGameObject());
+}
+
+void MultiplierBehaviour::Interact(StackController& stackController) {
+  const int logs = static_cast<int>(stackController.ActiveLogs().size());
+  const int grown = std::min(MaxLogs, logs * std::max(1, _value));
+  if (InteractableParent != nullptr) InteractableParent->Pass(GetTransform().Position());
+  GetScene().Destroy(GetGameObject());
+  if (grown > logs) stackController.AddLog(grown - logs);
+}
+
+void DividerBehaviour::Interact(StackController& stackController) {
+  const int logs = static_cast<int>(stackController.ActiveLogs().size());
+  const int divisor = std::max(1, _value);
+  const int kept = (logs + divisor - 1) / divisor;
+  if (logs > kept) stackController.RemoveLog(logs - kept);
   if (InteractableParent != nullptr) InteractableParent->Pass(GetTransform().Position());
   GetScene().Destroy(GetGameObject());
 }

@@ -79,18 +79,20 @@ class SubtracterBehaviour : public InteractableBehaviour {
   void Interact(StackController& stackController) override;
 };
 
-/// Shows "X" and its value; using it up its group is all it does.
+/// Multiplies the stack's logs by its value, up to MaxLogs.
 class MultiplierBehaviour : public InteractableBehaviour {
  public:
+  /// The most logs a multiplier grows a stack to.
+  static constexpr int MaxLogs = 500;
   std::string Label() const override { return "X" + std::to_string(_value); }
-  void Interact(StackController& /*stackController*/) override {}
+  void Interact(StackController& stackController) override;
 };
 
-/// Shows "/" and its value; using it up its group is all it does.
+/// Divides the stack's logs by its value, rounding up: it never takes the last log.
 class DividerBehaviour : public InteractableBehaviour {
  public:
   std::string Label() const override { return "/" + std::to_string(_value); }
-  void Interact(StackController& /*stackController*/) override {}
+  void Interact(StackController& stackController) override;
 };
 
 /// A column of blocks: touching one disables them all.

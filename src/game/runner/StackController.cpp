@@ -77,7 +77,7 @@ void StackController::Initialize(CharacterBehaviour* character) {
   SetTargets();
   RegisterEvents();
   if (_character != nullptr) CameraController::SetTarget(&_character->GetTransform(), nullptr);
-  _airMovement = std::make_unique<AirMovementBehaviour>(Leader());
+  _airMovement = std::make_unique<AirMovementBehaviour>(Leader(), _lane);
 
   engine::Weak<StackController> self(this);
   ZelkorCoroutine::CoroutineController::DoAfterFixedUpdate([self] {

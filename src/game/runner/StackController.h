@@ -22,6 +22,8 @@ class ParticleSystem;
 
 namespace CpiTemplate::Game::Scripts {
 
+class TrackLane;
+
 class AirMovementBehaviour;
 class CameraTarget;
 class CharacterBehaviour;
@@ -49,6 +51,8 @@ class StackController : public engine::Component {
   engine::ParticleSystem* _removeParticle = nullptr;
   PathBehaviour* _path = nullptr;
   CameraTarget* _cameraTarget = nullptr;
+  /// The level's lane seen from above, which flights follow across (none: flights keep their line).
+  const TrackLane* _lane = nullptr;
 
   /// Every log of the chain in hierarchy order, the leading log excluded.
   std::vector<LogBehaviour*> Logs;

@@ -41,8 +41,15 @@ void TutorialBase::AnimateBase(Completion onComplete, const std::string& text) {
 
 void TapTutorial::Animate(Completion onComplete, const std::string& text, float speedMultiplier) {
   AnimateBase(std::move(onComplete), text);
-  // The touch ends the hint even when there is no hand to animate.
-  InputController::PointerDown.Subscribe(this, &TapTutorial::OnPointerDown);
+  // The touch ends the hint even when there is no hand to animate. A finger already down completes its
+  // tap by lifting: that release is the action the hint asks for.
+  Unsubscribe();
+  _waitsForRelease = InputController::IsPressed;
+  if (_waitsForRelease) {
+    InputController::PointerUp.Subscribe(this, &TapTutorial::OnPointerUp);
+  } else {
+    InputController::PointerDown.Subscribe(this, &TapTutorial::OnPointerDown);
+  }
   if (HandImage == nullptr) return;
   engine::Transform& hand = HandImage->GetTransform();
   hand.SetLocalScale(_initialScale);
@@ -53,10 +60,20 @@ void TapTutorial::Animate(Completion onComplete, const std::string& text, float 
       .SetUpdate(true);
 }
 
-void TapTutorial::OnPointerDown(glm::vec2 /*position*/) {
+void TapTutorial::Unsubscribe() {
   InputController::PointerDown.Unsubscribe(this, &TapTutorial::OnPointerDown);
+  InputController::PointerUp.Unsubscribe(this, &TapTutorial::OnPointerUp);
+}
+
+void TapTutorial::OnPointerDown(glm::vec2 /*position*/) {
+  Unsubscribe();
   OnFinish();
   if (HandImage != nullptr) HandImage->GetTransform().SetLocalScale(_initialScale);
+}
+
+void TapTutorial::OnPointerUp() {
+  _waitsForRelease = false;
+  OnPointerDown(glm::vec2(0.0F));
 }
 
 void HoldTutorial::Animate(Completion onComplete, const std::string& text, float speedMultiplier) {
@@ -111,7 +128,7 @@ void DragTutorial::OnDragBegin(glm::vec3 /*position*/) {
   OnFinish();
 }
 
-void TapTutorial::OnDestroy() { InputController::PointerDown.Unsubscribe(this, &TapTutorial::OnPointerDown); }
+void TapTutorial::OnDestroy() { Unsubscribe(); }
 
 void HoldTutorial::OnDestroy() { InputController::PointerDown.Unsubscribe(this, &HoldTutorial::OnPointerDown); }
 

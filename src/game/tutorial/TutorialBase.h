@@ -40,17 +40,24 @@ class TutorialBase : public engine::Component {
   void AnimateBase(Completion onComplete, const std::string& text);
 };
 
-/// Pulses the hand until the first pointer down.
+/// Pulses the hand until the player taps: the first pointer down, or, when the finger is already on the
+/// screen as the hint appears (the frozen "RELEASE TO FLY" of a stack launched while held), its release.
 class TapTutorial : public TutorialBase {
  public:
   glm::vec3 _initialScale{1.0F};
   void Animate(Completion onComplete, const std::string& text, float speedMultiplier) override;
+  /// True while the hint waits for the finger that was down when it appeared to lift.
+  bool WaitsForRelease() const { return _waitsForRelease; }
 
  protected:
   void OnDestroy() override;
 
  private:
   void OnPointerDown(glm::vec2 position);
+  void OnPointerUp();
+  void Unsubscribe();
+
+  bool _waitsForRelease = false;
 };
 
 /// Shrinks the hand and grows the hold point in a loop until the first pointer down.

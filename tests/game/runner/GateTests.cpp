@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "RunnerFixture.h"
@@ -98,17 +100,31 @@ TEST_F(GateTest, ASubtracterLargerThanTheStackEndsTheRunBeforeItsPuff) {
   EXPECT_TRUE(puff->IsPlaying()) << "the puff follows the removal";
 }
 
-TEST_F(GateTest, AMultiplierOrDividerUsesUpItsColumnAndLeavesTheStack) {
-  for (const char* kind : {"multiplier", "divider"}) {
-    SCOPED_TRACE(kind);
+// A multiplier grows the stack by its factor and a divider shrinks it, rounding up, so it never takes the
+// last log; either uses up its column.
+TEST_F(GateTest, AMultiplierOrDividerScalesTheStackAndUsesUpItsColumn) {
+  struct Case {
+    const char* kind;
+    int value;
+    int logsBefore;
+    int logsAfter;
+  };
+  for (const Case& c : {Case{"multiplier", 2, 1, 2}, Case{"multiplier", 3, 5, 15}, Case{"divider", 2, 5, 3},
+                        Case{"divider", 2, 1, 1}}) {
+    SCOPED_TRACE(fmt::format("{} {} of {}", c.kind, c.value, c.logsBefore));
     // The block at the riding height, an adder above it that the stack never reaches.
-    ASSERT_TRUE(LoadAndRun(WithGate(Json::array({Block(kind, 2), Block("adder", 10)})))) << error;
-    const auto blocks = Blocks();
+    ASSERT_TRUE(LoadAndRun(WithGate(Json::array({Block(c.kind, c.value), Block("adder", 10)})))) << error;
+    if (c.logsBefore > 1) Stack().AddLog(c.logsBefore - 1);
+    world.Step();
+    ASSERT_EQ(Stack().ActiveLogs().size(), static_cast<std::size_t>(c.logsBefore));
     RunnerEvents events;
     RidePastTheGate();
-    EXPECT_EQ(events.Count("LogAdded") + events.Count("LogRemoved"), 0);
-    EXPECT_EQ(Stack().ActiveLogs().size(), 1U);
-    for (InteractableBehaviour* block : blocks) EXPECT_TRUE(block->IsDisabled());
+    EXPECT_EQ(Stack().ActiveLogs().size(), static_cast<std::size_t>(c.logsAfter));
+    EXPECT_EQ(events.Count("Failed"), 0);
+    // The block passed is gone, like an adder; the one above it is used up.
+    const auto left = Blocks();
+    ASSERT_EQ(left.size(), 1U);
+    EXPECT_TRUE(left[0]->IsDisabled());
     world.Scene().Destroy(level->GetGameObject());
     world.Step();
   }

@@ -1,11 +1,15 @@
-// Every shipped level, loaded from assets/Levels as the game loads it, is played to its finish by a
-// skilled and a first-time bot, and the skilled run earns the higher multiplier. The files are also
-// what the generator writes for the shipped plans, so they cannot drift from it. The skilled run rides
-// every booster side path of a level, and those paths leave room for the main track below them.
+// Shipped levels, loaded from assets/Levels as the game loads it: two of them (the first, straight one and
+// a bending one with a booster) are played to their finish by a skilled and a first-time bot, the skilled
+// run earning the higher multiplier and riding every booster side path. For every level, the file is what
+// the generator writes for its plan, the booster side paths leave room for the main track below them, and
+// no two levels meet their features in the same order. `levelgen check` (and its soak test) plays every
+// level with all four bots and judges it by the full rules.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -84,8 +88,9 @@ std::optional<float> HeightAt(const engine::Spline& track, float z) {
 }
 
 class ShippedLevel : public ::testing::TestWithParam<std::string> {};
+class PlayedLevel : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(ShippedLevel, FastAndSlowRunsFinishAndTheFastOneEarnsMore) {
+TEST_P(PlayedLevel, FastAndSlowRunsFinishAndTheFastOneEarnsMore) {
   const BotResult fast = PlayShipped(GetParam(), LevelBot::FastStyle);
   const BotResult slow = PlayShipped(GetParam(), LevelBot::SlowStyle);
   const LevelVerdict verdict = LevelBot::Judge(fast, slow);
@@ -145,5 +150,27 @@ TEST_P(ShippedLevel, FileIsWhatTheGeneratorWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(ShippedNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return "Level_" + p.param; });
+INSTANTIATE_TEST_SUITE_P(Levels, PlayedLevel, ::testing::Values(std::string("01"), std::string("12")),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return "Level_" + p.param; });
+
+TEST(ShippedLevels, ThirtyOrMoreWithNoTwoSharingTheirSequenceOfFeatures) {
+  const auto plans = LevelGenerator::ShippedLevels();
+  EXPECT_GE(plans.size(), 30U);
+  std::map<std::vector<std::string>, std::string> seen;
+  for (const LevelPlan& plan : plans) {
+    const auto features = LevelGenerator::Features(plan);
+    const auto [it, fresh] = seen.emplace(features, plan.Name);
+    EXPECT_TRUE(fresh) << "Level_" << plan.Name << " meets its features in the same order as Level_" << it->second;
+  }
+  // Later levels need every kind of feature somewhere.
+  std::set<std::string> kinds;
+  for (const LevelPlan& plan : plans) {
+    for (const std::string& f : LevelGenerator::Features(plan)) kinds.insert(f.rfind("bend", 0) == 0 ? "bend" : f);
+  }
+  for (const char* kind : {"bend", "gap", "glide-gap", "booster", "multiplier", "divider", "low-adder", "fly-over",
+                           "wall", "adders"}) {
+    EXPECT_TRUE(kinds.count(kind) == 1) << "no level has a " << kind;
+  }
+}
 
 }  // namespace

@@ -50,6 +50,8 @@ TEST(LevelTemplateErrors, ABadTemplateNamesFilePointerAndReasonAndBuildsNothing)
        "/paths/1/points", "at least two control points"},
       {"chain of 19 logs", [] { return Edited([](Json& j) { j["stack"]["logs"] = 19; }); }, "/stack/logs",
        "at least 20 logs"},
+      {"chain of 501 logs", [] { return Edited([](Json& j) { j["stack"]["logs"] = 501; }); }, "/stack/logs",
+       "at most 500 logs (the authoring tool's limit), got 501"},
       {"log colour by name", [] { return Edited([](Json& j) { j["colors"][0][1] = "blue"; }); }, "/colors/0/1",
        "expected a colour"},
       {"sky colour too short",

@@ -180,13 +180,14 @@ class JumpTest : public StackTest {
  protected:
   /// Runs a straight level of the slope with one jump point at distance 40 (at speed, when given)
   /// and records the leading log's velocity right after the stack handled the jump.
-  void RunToJump(float slope, Json jumpPoint, bool diveHintSeen = true, float speed = 0.0F) {
+  void RunToJump(float slope, Json jumpPoint, bool diveHintSeen = true, float speed = 0.0F, bool holding = false) {
     Json json = StraightLevel(slope);
     jumpPoint["path"] = 0;
     jumpPoint["distance"] = 40.0F;
     json["jumpPoints"] = Json::array({jumpPoint});
     Data().SetDiveTutorialShown(diveHintSeen);
     ASSERT_TRUE(LoadAndRun(json)) << error;
+    if (holding) Press();
     if (speed > 0.0F) PathMover().SetMovementSpeed(speed);
     _probe = JumpPoint::JumpPointEnter.Subscribe([this](LogBehaviour*, JumpPoint* point) {
       jumped = point;
@@ -281,6 +282,42 @@ TEST_F(JumpTest, TheFirstJumpOfThePlayersLifeFreezesTheGameUntilATouch) {
   EXPECT_FALSE(hint->GetGameObject().ActiveSelf());
   world.Frames(3);
   EXPECT_NE(Leader().GetTransform().Position(), frozenAt);
+}
+
+// "RELEASE TO FLY" ends on the action it names: with the finger down as the game freezes, on its release
+// (a new touch would only make the stack dive); with the finger up, on a tap.
+TEST_F(JumpTest, TheFirstJumpFreezeEndsOnReleaseWithTheFingerDownAndOnATapWithItUp) {
+  struct Case {
+    const char* name;
+    bool holding;
+  };
+  for (const Case c : {Case{"finger down", true}, Case{"finger up", false}}) {
+    SCOPED_TRACE(c.name);
+    RunToJump(10.0F, Json::object(), false, 0.0F, c.holding);
+    ASSERT_EQ(world.Time().TimeScale(), 0.0F);
+    ASSERT_NE(refs.Tutorials->ActiveTutorial(), nullptr);
+    if (c.holding) {
+      world.Seconds(0.5F);
+      EXPECT_EQ(world.Time().TimeScale(), 0.0F) << "holding on keeps the game frozen";
+      Release();
+    } else {
+      Release();  // a stray lift with no finger down does nothing
+      world.Step();
+      EXPECT_EQ(world.Time().TimeScale(), 0.0F);
+      Tap();
+    }
+    world.Step();
+    EXPECT_EQ(world.Time().TimeScale(), 1.0F);
+    EXPECT_EQ(refs.Tutorials->ActiveTutorial(), nullptr);
+    if (c.holding) {
+      EXPECT_FALSE(Stack().AirMovement()->PointerIsDown()) << "the stack flies, it does not dive";
+    }
+    Release();
+    world.Scene().Destroy(level->GetGameObject());
+    world.Step();
+    jumped = nullptr;
+    Data().SetDiveTutorialShown(false);
+  }
 }
 
 TEST_F(JumpTest, AfterAFinishJumpLandingOnAPathNoLongerChangesTheMover) {
