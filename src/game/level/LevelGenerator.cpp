@@ -242,9 +242,12 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     g["blocks"] = ojson::array();
     for (const std::string& b : gate.Blocks) {
       const char op = b.empty() ? '+' : b[0];
-      const int value = b.size() > 1 ? std::stoi(b.substr(1)) : 1;
+      const std::size_t colon = b.find(':');
+      const int value = b.size() > 1 ? std::stoi(b.substr(1, colon == std::string::npos ? std::string::npos : colon - 1)) : 1;
       const char* kind = op == '+' ? "adder" : op == '-' ? "subtracter" : op == 'x' ? "multiplier" : "divider";
-      g["blocks"].push_back({{"kind", kind}, {"value", value}});
+      ojson block{{"kind", kind}, {"value", value}};
+      if (colon != std::string::npos) block["height"] = std::stoi(b.substr(colon + 1));
+      g["blocks"].push_back(block);
     }
     gates.push_back(g);
   }
@@ -262,6 +265,12 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
 
 namespace {
 
+// How tall a block of a plan is ("-9:15" is 15 units tall; the default is 6).
+int BlockHeight(const std::string& block) {
+  const std::size_t colon = block.find(':');
+  return colon == std::string::npos ? 6 : std::stoi(block.substr(colon + 1));
+}
+
 // What a gate column is, by its blocks from the bottom up.
 std::string GateFeature(const std::vector<std::string>& blocks) {
   auto count = [&](char op) {
@@ -271,8 +280,12 @@ std::string GateFeature(const std::vector<std::string>& blocks) {
   if (count('x') > 0) return "multiplier";
   if (count('/') > 0) return "divider";
   if (count('+') == static_cast<long>(blocks.size())) return "adders";
-  if (!blocks.empty() && blocks[0][0] == '+' && count('-') >= 5) return "wall";
-  if (!blocks.empty() && blocks[0][0] == '+' && count('-') >= 2) return "low-adder";
+  // An adder at riding height under subtracters: a wall reaches far up, a low adder not as far.
+  if (!blocks.empty() && blocks[0][0] == '+' && count('-') + 1 == static_cast<long>(blocks.size())) {
+    int reach = 0;
+    for (const std::string& b : blocks) reach += BlockHeight(b);
+    return reach >= 30 ? "wall" : "low-adder";
+  }
   return "adder";
 }
 
@@ -298,11 +311,13 @@ constexpr Look kLooks[] = {
 std::vector<std::string> Column(const std::string& feature, int n) {
   const int sub = n <= 2 ? 6 : std::min(9, 7 + n / 10);
   const std::string minus = "-" + std::to_string(sub);
-  if (feature == "wall") return {"+10", "-9", "-9", "-9", "-9", "-9"};
-  if (feature == "low-adder") return {"+" + std::to_string(14 + n / 3), minus, minus, minus};
+  // At most three blocks a column, taller ones where a column reaches high, so their labels read apart
+  // from afar.
+  if (feature == "wall") return {"+10", "-9:15", "-9:15"};
+  if (feature == "low-adder") return {"+" + std::to_string(14 + n / 3), minus + ":18"};
   if (feature == "fly-over") return {"-" + std::to_string(4 + n / 10)};
-  if (feature == "multiplier") return {"x2", "/2", "/2", minus};
-  if (feature == "divider") return {"+8", "-9", "/2", "/3"};
+  if (feature == "multiplier") return {"x2", "/2:12", minus};
+  if (feature == "divider") return {"+8", "-9", "/2:12"};
   return {"+12", "+8", "+6"};
 }
 
@@ -358,7 +373,7 @@ LevelPlan ShippedLevel(int n) {
     const TrackSection& section = p.Sections[static_cast<std::size_t>(s)];
     const bool under = std::any_of(p.Boosters.begin(), p.Boosters.end(), [&](const SideBooster& b) { return b.Section + 1 == s; });
     const int first = s == 0 ? 2 : under ? 2 : 1;
-    for (int k = first; k < section.Crests; ++k) {
+    for (int k = first; k < section.Crests; k += 2) {
       std::string feature = pool[static_cast<std::size_t>(slot++) % pool.size()];
       // The first section is where the stack gathers its logs: only walls and multipliers there.
       if (s == 0 && (feature == "fly-over" || feature == "low-adder")) feature = "wall";

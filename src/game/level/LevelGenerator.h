@@ -39,7 +39,7 @@ struct GatePlan {
   /// Where the column stands, counted in control points of the section: 0 is its start, 2, 4, ... its
   /// crests, 1, 3, ... its valleys; 3.3 is a third of the way up the climb after the second valley.
   float At = 1.0F;
-  /// Blocks from the bottom up: "+12", "-7", "x2", "/2".
+  /// Blocks from the bottom up: "+12", "-7", "x2", "/2"; "-9:15" is a block 15 units tall (default 6).
   std::vector<std::string> Blocks;
 };
 
