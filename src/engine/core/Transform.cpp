@@ -146,7 +146,12 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
 
 glm::vec3 Transform::Position() const {
   if (_parent == nullptr) return _localPosition;
-  return glm::vec3(LocalToWorldMatrix()[3]);
+  if (!_dirty) return glm::vec3(_worldMatrix[3]);
+  // Only the translation column of the composed matrix, summed in the order the full product sums it, so
+  // the result is the same to the bit; the matrix itself waits for a caller that needs it.
+  const glm::mat4& parent = _parent->LocalToWorldMatrix();
+  return glm::vec3(parent[0] * _localPosition.x + parent[1] * _localPosition.y + parent[2] * _localPosition.z +
+                   parent[3]);
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

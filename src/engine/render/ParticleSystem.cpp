@@ -212,6 +212,7 @@ void ParticleSystem::Step(float seconds, Random& random) {
   const bool world = Main.SimulationSpace == ParticleSimulationSpace::World;
   glm::vec3 gravity(0.0F, -kGravity * Main.GravityModifier, 0.0F);
   if (!world && !_particles.empty()) gravity = glm::inverse(GetTransform().Rotation()) * gravity;
+  const bool hasGravity = Main.GravityModifier != 0.0F;  // without it velocities never change
   for (std::size_t i = 0; i < _particles.size();) {
     Particle& p = _particles[i];
     p.Age += seconds;
@@ -220,7 +221,7 @@ void ParticleSystem::Step(float seconds, Random& random) {
       _particles.pop_back();
       continue;
     }
-    p.Velocity += gravity * seconds;
+    if (hasGravity) p.Velocity += gravity * seconds;
     p.Position += p.Velocity * seconds;
     p.Rotation += p.AngularVelocity * seconds;
     ++i;

@@ -42,8 +42,8 @@ void CameraChainClearance::PostPipeline(engine::VirtualCamera& camera, engine::C
   engine::Transform* follow = camera.Follow();
   if (leader == nullptr || follow == nullptr || leader->GetStackController() == nullptr) return;
   _logPositions.clear();
-  for (const LogBehaviour* log : leader->GetStackController()->ActiveLogs()) {
-    _logPositions.push_back(log->GetTransform().Position());
+  for (const LogBehaviour* log : leader->GetStackController()->Logs) {
+    if (log->IsFull) _logPositions.push_back(log->GetTransform().Position());
   }
   const glm::vec3 rider = follow->Position() + glm::vec3(0.0F, RiderAimHeight, 0.0F);
   const float height = RequiredHeight(state.Position, rider, _logPositions);
