@@ -110,6 +110,8 @@ void InGameController::OnLevelCompleted(bool isSuccess, int multiplier) {
 void InGameController::EndGame(bool success, int multiplier) {
   LevelBehaviour::Completed.Unsubscribe(this, &InGameController::OnLevelCompleted);
   _listening = false;
+  // The coins the panel banks and the level GameEnded raises are saved together.
+  PlayerData::BeginLevelResult();
   LevelEndResult result;
   result.Success = success;
   result.Multiplier = multiplier;

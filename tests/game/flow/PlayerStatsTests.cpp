@@ -201,6 +201,34 @@ TEST_F(StatsFixture, KillBetweenTwoStatsOfOneSaveKeepsNeither) {
   EXPECT_EQ(data.PlayerLevel(), 2);
 }
 
+// Between a level's end and its result's save, the periodic, pause and quit saves leave the coins
+// out: the panel banks them before the level moves on, and a kill in between must pay neither.
+TEST_F(StatsFixture, SavesBeforeALevelResultLeaveItsCoinsAndLevelOut) {
+  Initialize();
+  data.SetCurrencyAmount(300);
+  PlayerData::BeginLevelResult();
+  data.SetCurrencyAmount(612);     // the game-over panel banks the coins
+  data.SetSoundEnabled(false);     // anything else is saved as usual
+  PlayerStats::OnPauseStateChanged(true);
+  Open();
+  Initialize();
+  EXPECT_EQ(data.CurrencyAmount(), 300);
+  EXPECT_EQ(data.PlayerLevel(), 1);
+  EXPECT_FALSE(data.SoundEnabled());
+
+  PlayerData::BeginLevelResult();
+  data.SetCurrencyAmount(612);
+  w.Seconds(16.0F);                // a periodic save comes
+  data.SetPlayerLevel(2);          // the level moves on
+  ASSERT_TRUE(PlayerStats::SaveLevelResult());
+  data.SetCurrencyAmount(700);     // after the result, saves take the coins again
+  ASSERT_TRUE(PlayerStats::SaveDirtyStats());
+  Open();
+  Initialize();
+  EXPECT_EQ(data.CurrencyAmount(), 700);
+  EXPECT_EQ(data.PlayerLevel(), 2);
+}
+
 TEST(DateTime, GeneralInvariantForm) {
   EXPECT_EQ((M::DateTime{630822816000000000}).ToString(), "01/01/2000 00:00:00");
   EXPECT_EQ((M::DateTime{0}).ToString(), "01/01/0001 00:00:00");

@@ -54,6 +54,10 @@ StatsTable& PlayerData::TmpStats() {
 
 void PlayerData::ResetRegistration() { StatsHolder() = Register(); }
 
+void PlayerData::BeginLevelResult() {
+  PlayerStats::BeginLevelResult({StatKeys::CurrencyAmount, StatKeys::PlayerLevel});
+}
+
 std::int32_t PlayerData::CurrencyAmount() const { return PlayerStats::Get<std::int32_t>(StatKeys::CurrencyAmount); }
 void PlayerData::SetCurrencyAmount(std::int32_t v) { PlayerStats::Set<std::int32_t>(StatKeys::CurrencyAmount, v); }
 std::int32_t PlayerData::PlayerLevel() const { return PlayerStats::Get<std::int32_t>(StatKeys::PlayerLevel); }

@@ -19,6 +19,9 @@ class PlayerData {
   static Velmora::Plugins::VelStats::StatsTable& TmpStats();
   /// Rebuilds the table with first-run defaults (a new process, or a test).
   static void ResetRegistration();
+  /// A level has ended: its coins and the level it moves to are saved together, by
+  /// PlayerStats::SaveLevelResult, and by no save before it.
+  static void BeginLevelResult();
 
   std::int32_t CurrencyAmount() const;
   void SetCurrencyAmount(std::int32_t v);

@@ -1,5 +1,7 @@
 #include "game/flow/stats/PlayerStats.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/io/KeyValueStore.h"
@@ -134,7 +136,8 @@ bool PlayerStats::SaveDirtyStats() {
   if (_stats == nullptr) return true;
   std::vector<std::string> dirty;
   for (const std::string& key : _stats->Keys()) {
-    if (_stats->Find(key)->IsDirty()) dirty.push_back(key);
+    const bool held = std::find(_heldKeys.begin(), _heldKeys.end(), key) != _heldKeys.end();
+    if (_stats->Find(key)->IsDirty() && !held) dirty.push_back(key);
   }
   if (dirty.empty()) return true;
   if (_store != nullptr) {
@@ -168,7 +171,14 @@ bool PlayerStats::SaveDirtyStats() {
   return true;
 }
 
+void PlayerStats::BeginLevelResult(std::vector<std::string> heldKeys) {
+  _heldKeys.clear();
+  SaveDirtyStats();
+  _heldKeys = std::move(heldKeys);
+}
+
 bool PlayerStats::SaveLevelResult() {
+  _heldKeys.clear();
   if (!SaveDirtyStats()) return false;
   if (_store == nullptr) return true;
   return _store->Underlying().SaveLastGoodCopy().Ok();

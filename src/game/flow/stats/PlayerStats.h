@@ -73,10 +73,16 @@ class PlayerStats {
   static void SaveToStore(const std::string& statKey, std::type_index type);
   /// Endless: save the dirty stats, then wait waitTime seconds of real time.
   static engine::Routine SavePlayerStatsCoroutine(float waitTime);
-  /// Writes every dirty stat in one transaction and marks them clean once it is committed; when it
-  /// fails, nothing is written and the stats stay dirty. Returns whether everything was saved.
+  /// Writes every dirty stat (but those a level's result holds) in one transaction and marks them
+  /// clean once it is committed; when it fails, nothing is written and the stats stay dirty.
+  /// Returns whether everything was saved.
   static bool SaveDirtyStats();
-  /// The save at the end of a level: SaveDirtyStats, then the store's last-good copy.
+  /// Opens a level's result: the dirty stats are saved now, and from here on the given stats
+  /// (the coins and the level) are left out of every save until SaveLevelResult writes them
+  /// together, so a save in between (periodic, pause, quit) cannot bank one without the other.
+  static void BeginLevelResult(std::vector<std::string> heldKeys);
+  /// The save at the end of a level: SaveDirtyStats with the held stats, then the store's
+  /// last-good copy; closes the level's result.
   static bool SaveLevelResult();
   /// Called after each stat is written inside SaveDirtyStats's transaction, before the commit;
   /// the kill-and-restart soak uses it to die between two writes. Empty by default.
@@ -115,6 +121,7 @@ class PlayerStats {
   static inline StatsTable* _stats = nullptr;
   static inline engine::ObscuredStore* _store = nullptr;
   static inline WriteObserver _writeObserver;
+  static inline std::vector<std::string> _heldKeys;
 };
 
 /// The same table operations without persistence.
