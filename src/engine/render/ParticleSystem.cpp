@@ -116,7 +116,7 @@ void ParticleSystem::PlaySelf() {
     return;
   }
   if (_state == State::Playing) return;
-  Restart(World::Current().GetRandom());
+  Restart(RenderScene::Of(World::Current()).ParticleRandom());
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -143,9 +143,9 @@ void ParticleSystem::Clear(bool withChildren) {
   for (ParticleSystem* ps : Cascade(withChildren)) ps->_particles.clear();
 }
 
-void ParticleSystem::Emit(int count) { Spawn(count, World::Current().GetRandom()); }
+void ParticleSystem::Emit(int count) { Spawn(count, RenderScene::Of(World::Current()).ParticleRandom()); }
 
-void ParticleSystem::Simulate(float seconds) { Step(seconds, World::Current().GetRandom()); }
+void ParticleSystem::Simulate(float seconds) { Step(seconds, RenderScene::Of(World::Current()).ParticleRandom()); }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
   if (IsPlaying() || !_particles.empty()) return true;
@@ -154,6 +154,19 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     if (ps != this && (ps->IsPlaying() || ps->ParticleCount() > 0)) return true;
   }
   return false;
+}
+
+float ParticleSystem::Reach() const {
+  const float shape = Shape.Enabled ? std::max({Shape.Radius, glm::length(Shape.BoxSize) * 0.5F}) : 0.0F;
+  const float life = std::max(Main.StartLifetime.Min, Main.StartLifetime.Max);
+  const float flight = std::max(std::abs(Main.StartSpeed.Min), std::abs(Main.StartSpeed.Max)) * life +
+                       0.5F * kGravity * std::abs(Main.GravityModifier) * life * life;
+  return shape + flight + std::max(Main.StartSize.Min, Main.StartSize.Max);
+}
+
+void ParticleSystem::Hide() {
+  _particles.clear();
+  _lastEmitterPosition = GetTransform().Position();
 }
 
 void ParticleSystem::Spawn(int count, Random& random) {

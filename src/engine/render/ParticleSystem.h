@@ -84,6 +84,10 @@ class ParticleSystem : public Component {
   void EmitOverTime(float from, float to, Random& random);
   void Spawn(int count, Random& random);
   void Restart(Random& random);
+  // Furthest a particle gets from the emitter: its shape, its flight and its size.
+  float Reach() const;
+  // Drops the particles of a culled system; it emits again from where the emitter is once it is simulated.
+  void Hide();
 
   std::vector<Particle> _particles;
   State _state = State::Stopped;

@@ -150,6 +150,9 @@ struct ParticleMainModule {
   int MaxParticles = 1000;
   /// Simulates on real time instead of scaled game time.
   bool UseUnscaledTime = false;
+  /// Skips the simulation, and drops the particles, while the emitter is further behind the main camera than
+  /// its particles reach; for world-space systems on moving objects whose particles stay behind the emitter.
+  bool CullBehindCamera = false;
 };
 
 /// How many particles are emitted.

@@ -2,13 +2,20 @@
 
 #include <limits>
 
+#include <glm/glm.hpp>
+
+#include "engine/camera/Camera.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
 
-RenderScene::RenderScene(World& world) : _world(&world) {}
+RenderScene::RenderScene(World& world) : _world(&world) {
+  // Seeded from a copy of the world's source, so particles follow the world's seed without drawing from it.
+  Random copy = world.GetRandom();
+  _particleRandom.Seed(copy.Engine()());
+}
 
 RenderScene::~RenderScene() = default;
 
@@ -29,11 +36,24 @@ Light* RenderScene::MainLight() const {
 
 void RenderScene::OnUpdate() {
   const Time& time = _world->GetTime();
-  Random& random = _world->GetRandom();
   // A copy: stepping never registers systems, but keep the loop independent of the registry anyway.
   _simulationScratch = _particleSystems.Items();
+  bool anyCulled = false;
+  for (const ParticleSystem* ps : _simulationScratch) anyCulled = anyCulled || ps->Main.CullBehindCamera;
+  const Camera* camera = anyCulled ? Camera::Main() : nullptr;
+  glm::vec3 eye(0.0F);
+  glm::vec3 forward(0.0F, 0.0F, 1.0F);
+  if (camera != nullptr) {
+    eye = camera->GetTransform().Position();
+    forward = camera->GetTransform().Rotation() * glm::vec3(0.0F, 0.0F, 1.0F);  // cameras look along +z
+  }
   for (ParticleSystem* ps : _simulationScratch) {
-    ps->Step(ps->Main.UseUnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime(), random);
+    if (camera != nullptr && ps->Main.CullBehindCamera &&
+        glm::dot(ps->GetTransform().Position() - eye, forward) < -ps->Reach()) {
+      ps->Hide();
+      continue;
+    }
+    ps->Step(ps->Main.UseUnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime(), _particleRandom);
   }
 }
 

@@ -3,7 +3,11 @@
 // registry of everything drawable — mesh renderers, blob shadows, particle
 // systems and lights that are active and enabled — plus the particle
 // simulation, which runs here in OnUpdate on scaled time, after the
-// components' Update and the tweens.
+// components' Update and the tweens. Particles draw their start values from
+// this scene's own random source, so what gameplay draws from the World's
+// never depends on how many particles were emitted; systems that opt in
+// (Main.CullBehindCamera) are not simulated while they sit behind the main
+// camera.
 //
 // It is added to a World on first use (by the first renderer component, by
 // RenderSettings::Current() or by a Renderer/NullRenderer) and sorts after
@@ -13,6 +17,7 @@
 
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/System.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/detail/ComponentList.h"
@@ -51,6 +56,8 @@ class RenderScene final : public System {
   const std::vector<ParticleSystem*>& ParticleSystems() const { return _particleSystems.Items(); }
   /// Lights that are enabled on active objects.
   const std::vector<Light*>& Lights() const { return _lights.Items(); }
+  /// The random source particle start values come from (cosmetic only, apart from the World's).
+  Random& ParticleRandom() { return _particleRandom; }
   /// The brightest enabled light, or null (then only ambient light and emission shade lit surfaces).
   Light* MainLight() const;
 
@@ -72,6 +79,7 @@ class RenderScene final : public System {
   detail::ComponentList<ParticleSystem> _particleSystems;
   detail::ComponentList<Light> _lights;
   std::vector<ParticleSystem*> _simulationScratch;
+  Random _particleRandom;
 };
 
 }  // namespace engine

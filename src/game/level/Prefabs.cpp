@@ -297,6 +297,7 @@ engine::ParticleSystem& BuildTrail(engine::Scene& scene, engine::Transform& pare
   p.Main.StartColor = color;
   p.Main.SimulationSpace = engine::ParticleSimulationSpace::World;
   p.Main.MaxParticles = 40;
+  p.Main.CullBehindCamera = true;  // most of a long chain trails behind the camera
   p.Emission.RateOverTime = 40.0F;
   p.Shape.ShapeType = engine::ParticleShapeType::Sphere;
   p.Shape.Radius = 0.3F;

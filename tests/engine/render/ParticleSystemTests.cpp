@@ -3,6 +3,7 @@
 #include <array>
 
 #include "RenderFixture.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace quendra::test {
@@ -166,6 +167,51 @@ TEST_F(ParticleTest, TheSameSeedGivesTheSameParticles) {
   };
   EXPECT_EQ(run(7), run(7));
   EXPECT_NE(run(7), run(8));
+}
+
+TEST_F(ParticleTest, EmissionDrawsNothingFromTheWorldsRandomSource) {
+  auto next = [](bool emit) {
+    TestWorld w(engine::WorldOptions{.randomSeed = 7});
+    auto& ps = w.Scene().CreateGameObject("Trail").AddComponent<ParticleSystem>();
+    ps.Main.StartSpeed = engine::FloatRange(1.0F, 5.0F);
+    ps.Emission.RateOverTime = emit ? 200.0F : 0.0F;
+    w.Frames(5);
+    return w.World().GetRandom().Range(0, 1 << 30);
+  };
+  EXPECT_EQ(next(true), next(false)) << "gameplay draws do not depend on how many particles were emitted";
+}
+
+TEST_F(ParticleTest, ACulledSystemBehindTheMainCameraIsNotSimulated) {
+  engine::GameObject& eye = world.Scene().CreateGameObject("Main Camera");
+  eye.SetTag("MainCamera");
+  eye.AddComponent<engine::Camera>();  // at the origin, looking along +z
+  struct Case {
+    const char* name;
+    float z;
+    bool cull;
+    bool expectParticles;
+  };
+  // The trail's particles reach 0.3 (shape) + 1 (flight) + 1 (size) from the emitter.
+  const std::array<Case, 4> cases{{
+      {"in front", 10.0F, true, true},
+      {"just behind, within its particles' reach", -2.0F, true, true},
+      {"far behind", -10.0F, true, false},
+      {"far behind without culling", -10.0F, false, true},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParticleSystem& ps = MakeSystem();
+    ps.GetTransform().SetPosition({0.0F, 0.0F, c.z});
+    ps.Main.SimulationSpace = engine::ParticleSimulationSpace::World;
+    ps.Main.StartSpeed = 1.0F;
+    ps.Shape.Radius = 0.3F;
+    ps.Emission.RateOverTime = 50.0F;
+    ps.Main.CullBehindCamera = c.cull;
+    world.Seconds(0.5F);
+    EXPECT_EQ(ps.ParticleCount() > 0, c.expectParticles);
+    world.Scene().Destroy(ps.GetGameObject());
+    world.Step();
+  }
 }
 
 TEST_F(ParticleTest, EmitAddsParticlesEvenWhenStopped) {
