@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -114,7 +115,11 @@ Routine RagdollConstraintSolver::AfterPhysicsSteps() {
 
 void RagdollConstraintSolver::FixedUpdate() {
   UpdateRelease(Gather());
-  for (Particle& p : _particles) p.velocityBeforeStep = p.velocity;
+  for (Particle& p : _particles) {
+    p.velocityBeforeStep = p.velocity;
+    p.positionBeforeStep = p.position;
+    p.rotationBeforeStep = p.rotation;
+  }
 }
 
 void RagdollConstraintSolver::UpdateRelease(bool released) {
@@ -134,6 +139,7 @@ void RagdollConstraintSolver::SolveStep() {
   }
   if (!released || !_released) return;
   FindSupportedBodies();
+  SweepFastBodies();
   SolvePositions();
   SolveVelocities();
   Orient(World::Current().GetTime().FixedDeltaTime());
@@ -156,6 +162,39 @@ void RagdollConstraintSolver::FindSupportedBodies() {
     if (p.supported) p.inverseMass *= kSupportedMassShare;
   }
   _up = up;
+}
+
+void RagdollConstraintSolver::SweepFastBodies() {
+  RiderRig* rig = _rig.Get();
+  const PhysicsWorld* physics = PhysicsWorld::Find();
+  if (rig == nullptr || physics == nullptr) return;
+  const float scale = rig->GetTransform().LossyScale().x;
+  for (std::size_t i = 0; i < _particles.size(); ++i) {
+    Particle& p = _particles[i];
+    const BoneShape* shape = rig->Shape(static_cast<B>(i));
+    if (p.body == nullptr || p.inverseMass <= 0.0F || shape == nullptr) continue;
+    const float radius = shape->radius * scale;
+    const glm::vec3 from = p.positionBeforeStep + p.rotationBeforeStep * (shape->center * scale);
+    const glm::vec3 to = p.position + p.rotation * (shape->center * scale);
+    const glm::vec3 move = to - from;
+    const float travel = glm::length(move);
+    if (radius <= 0.0F || travel <= 0.2F * radius) continue;
+    const int layer = p.body->GetGameObject().Layer();
+    LayerMask mask;
+    for (int other = 0; other < layer::Count; ++other) {
+      if (!physics->GetIgnoreLayerCollision(layer, other)) mask = mask | LayerMask::FromLayer(other);
+    }
+    const auto hit = physics->SphereCast(from, radius, move / travel, travel, mask);
+    if (!hit) continue;
+    // Back to where the sweep first touched, with no speed left into the surface.
+    p.position += from + move * (hit->distance / travel) - to;
+    const float into = glm::dot(p.velocity, hit->normal);
+    if (into < 0.0F) p.velocity -= hit->normal * into;
+    if (!p.supported) {
+      p.supported = true;
+      p.inverseMass *= kSupportedMassShare;
+    }
+  }
 }
 
 void RagdollConstraintSolver::Capture() {

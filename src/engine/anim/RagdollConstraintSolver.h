@@ -23,7 +23,17 @@
 //      so the rods do not press it into the floor, and its vertical speed is
 //      cleared, so the floor's push-out does not travel up the rods and make
 //      the rider bounce.
-//   4. Orientation: hips and chest turn towards the frame of the rods to their
+//   4. Sweeps: a body that the step and the rods moved further than a fifth
+//      of the radius of its shape is swept, shape centre from where the step
+//      began to where the rods left it, as a sphere of that radius against the
+//      layers its bone meets (after 1, so the rods cannot pull it in either). A
+//      sweep that hits something stops the body at the surface and takes away
+//      its speed into it, and the body counts as held by the ground. A bone's
+//      shape sits off its body's origin, so the physics world cannot sweep it
+//      itself: without this a rider falling from a height (tens of units a
+//      second, against bones a few tenths thick) drops through a track's
+//      surface and comes to rest inside it.
+//   5. Orientation: hips and chest turn towards the frame of the rods to their
 //      children (primary) and across their left/right joints (secondary);
 //      thighs and upper arms aim along their rod to the knee or elbow, keeping
 //      their own twist. The turn is given as angular velocity, a tenth of the
@@ -31,7 +41,7 @@
 //      so setting the rotation would swing the shape into the floor, while a
 //      spin lets the physics step turn it with its contacts. Shins, forearms
 //      and the head keep the rotation physics gives them.
-//   5. Positions and velocities are written parents first, so writing a parent
+//   6. Positions and velocities are written parents first, so writing a parent
 //      does not move a child that was already placed.
 // Knees, elbows and the neck have no limits of their own: shins, forearms and
 // the head hang from free ball joints.
@@ -112,6 +122,8 @@ class RagdollConstraintSolver : public Component {
     glm::vec3 gatheredPosition{0.0F};
     glm::vec3 gatheredVelocity{0.0F};
     glm::vec3 velocityBeforeStep{0.0F};
+    glm::vec3 positionBeforeStep{0.0F};
+    glm::quat rotationBeforeStep{1.0F, 0.0F, 0.0F, 0.0F};
     bool supported = false;
     std::optional<glm::vec3> spin;
   };
@@ -123,6 +135,7 @@ class RagdollConstraintSolver : public Component {
   void Capture();
   void SetCollidersEnabled(bool enabled);
   void FindSupportedBodies();
+  void SweepFastBodies();
   void SolvePositions();
   void ApplyCones();
   glm::quat AimRotation(const Aim& aim);

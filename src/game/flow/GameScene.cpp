@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/camera/CameraChainClearance.h"
+#include "game/camera/FallFraming.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraZoomHandler.h"
 #include "game/camera/GateLabelFocus.h"
@@ -96,6 +97,8 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
   auto& finish = MakeVirtualCamera(scene, "FinishCamera", {52.7F, 52.3F, -26.5F}, {35.0F, -60.0F, 0.0F}, true, 30.0F);
   // The running cameras sit behind the rider, where the log chain trails: they keep clear of it.
   booster.GetGameObject().AddComponent<CameraChainClearance>();
+  // After a lost run the follow camera keeps the falling rider in view from above the track (before the clearance).
+  follow.GetGameObject().AddComponent<FallFraming>();
   follow.GetGameObject().AddComponent<CameraChainClearance>();
 
   auto& controllerObj = scene.CreateGameObject("CameraController");

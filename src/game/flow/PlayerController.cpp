@@ -105,6 +105,8 @@ void PlayerController::OnLogsEmptied() {
     _character->Detach(nullptr);
     _character->ToggleRagdoll(true);
     _character->SetGameEnd();
+    // The rider is its ragdoll from here on: the camera follows the falling body, not the spot it let go.
+    CameraController::SetTarget(&_character->BodyTransform(), nullptr);
   }
   Failed.Raise();
 }

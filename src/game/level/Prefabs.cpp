@@ -150,8 +150,12 @@ CharacterBehaviour& BuildCharacter(engine::Scene& scene, engine::Transform& pare
   auto& obj = scene.CreateGameObject("Character", &parent);
   obj.SetLayer(GameLayers::Character);
   obj.GetTransform().SetLocalScale(glm::vec3(1.6F));
+  // The rider's own body carries only the finish trigger. Its weight is in the ragdoll's bones: when the ragdoll
+  // takes over and this body is simulated too, it stays where the rider let go instead of falling through
+  // everything (and dragging the bones and the camera's follow point with it).
   auto& body = obj.AddComponent<engine::Rigidbody>();
   body.SetIsKinematic(true);
+  body.SetUseGravity(false);
   auto& capsule = obj.AddComponent<engine::CapsuleCollider>();
   capsule.SetRadius(0.35F);
   capsule.SetHeight(1.8F);

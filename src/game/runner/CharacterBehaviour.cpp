@@ -62,6 +62,10 @@ const std::vector<engine::Rigidbody*>& CharacterBehaviour::BoneRigidBodies() {
   return _rigidbodies;
 }
 
+engine::Transform& CharacterBehaviour::BodyTransform() {
+  return RagdollEnabled && _body != nullptr ? _body->GetTransform() : GetTransform();
+}
+
 void CharacterBehaviour::ChangeAnimation(AnimationType type) {
   if (RagdollEnabled) ToggleRagdoll(false);
   _lastAnimationType = type;

@@ -53,6 +53,8 @@ class CharacterBehaviour : public engine::Component {
   bool PhysicEnabled() const;
   /// The physics bodies of the ragdoll bones.
   const std::vector<engine::Rigidbody*>& BoneRigidBodies();
+  /// Where the rider is: the ragdoll's root bone while the ragdoll has taken over, otherwise the rider's own transform.
+  engine::Transform& BodyTransform();
 
   void Initialize();
   void Dispose();

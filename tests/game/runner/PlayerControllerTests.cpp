@@ -125,7 +125,7 @@ TEST_F(PlayerTest, AFailedRunStopsTheStackDropsTheRiderAndTheCameraFollowsTwoSec
     const glm::vec3 stoppedAt = Leader().GetTransform().Position();
     world.Seconds(1.9F);
     EXPECT_EQ(Leader().GetTransform().Position(), stoppedAt);
-    EXPECT_EQ(CameraFollow(), &rider.GetTransform());
+    EXPECT_EQ(CameraFollow(), &rider._body->GetTransform()) << "the camera follows the falling ragdoll";
     world.Seconds(0.2F);
     EXPECT_EQ(CameraFollow(), nullptr);
     EXPECT_EQ(events.Count("OnLogsEmptied"), 1) << "once, though the leading log stays where it failed";

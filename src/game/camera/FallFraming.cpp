@@ -1,0 +1,88 @@
+#include "game/camera/FallFraming.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/camera/CameraChainClearance.h"
+#include "game/runner/CharacterBehaviour.h"
+
+namespace CpiTemplate::Game::Scripts {
+namespace {
+
+// Points sampled along the line of sight, and how far past the rider the samples reach (a share of the line).
+constexpr int kSamples = 12;
+constexpr float kBeyondRider = 0.5F;
+constexpr float kNoTrack = -std::numeric_limits<float>::infinity();
+
+}  // namespace
+
+float FallFraming::TrackHeightAlong(const glm::vec3& camera, const glm::vec3& aim) const {
+  const engine::PhysicsWorld* physics = engine::PhysicsWorld::Find();
+  if (physics == nullptr) return kNoTrack;
+  const float top = std::max(camera.y, aim.y) + 100.0F;
+  float highest = kNoTrack;
+  for (int i = 0; i <= kSamples; ++i) {
+    const float t = (1.0F + kBeyondRider) * static_cast<float>(i) / static_cast<float>(kSamples);
+    glm::vec3 from = camera + (aim - camera) * t;
+    from.y = top;
+    const auto hit = physics->Raycast(from, glm::vec3(0.0F, -1.0F, 0.0F), 1000.0F,
+                                      engine::LayerMask::FromLayer(engine::layer::Platform));
+    if (hit) highest = std::max(highest, hit->point.y);
+  }
+  return highest;
+}
+
+void FallFraming::Release() {
+  if (CameraChainClearance* clearance = _standDown.Get()) clearance->SetEnabled(true);
+  _standDown.Reset();
+  _rider.Reset();
+  _framing = false;
+}
+
+void FallFraming::PostPipeline(engine::VirtualCamera& camera, engine::CameraState& state, float, bool) {
+  engine::Transform* follow = camera.Follow();
+  CharacterBehaviour* rider = follow != nullptr ? follow->GetGameObject().GetComponentInParent<CharacterBehaviour>() : nullptr;
+  const bool lost = rider != nullptr && rider->RagdollEnabled && rider->GameEnded();
+  if (!lost) {
+    // The follow ended after a loss (the panel opened): hold the last framing.
+    if (follow == nullptr && _framing && _rider.Get() != nullptr) {
+      state.Position = _heldPosition;
+      state.Rotation = _heldRotation;
+      return;
+    }
+    if (_framing) Release();
+    return;
+  }
+  if (!_framing || _rider.Get() != rider) {
+    Release();
+    _rider = rider;
+    _framing = true;
+    _trackHeight = kNoTrack;
+    if (auto* clearance = GetGameObject().GetComponent<CameraChainClearance>(); clearance != nullptr && clearance->Enabled()) {
+      clearance->SetEnabled(false);
+      _standDown = clearance;
+    }
+  }
+  const glm::vec3 aim = follow->Position() + glm::vec3(0.0F, AimHeight, 0.0F);
+  // The highest track seen so far: the one the rider fell from stays the floor while it falls away into a gap.
+  _trackHeight = std::max(_trackHeight, TrackHeightAlong(state.Position, aim));
+  const float floor = _trackHeight + MinHeightAboveTrack;
+  if (state.Position.y < floor) {
+    const glm::vec3 before = glm::inverse(state.Rotation) * (aim - state.Position);
+    state.Position.y = floor;
+    const glm::vec3 after = aim - state.Position;
+    if (glm::dot(before, before) > 1e-6F && glm::dot(after, after) > 1e-6F) {
+      // Turn so the rider keeps the place on screen the body's framing gave it.
+      state.Rotation = glm::normalize(engine::math::LookRotation(after) * glm::inverse(engine::math::LookRotation(before)));
+    }
+  }
+  _heldPosition = state.Position;
+  _heldRotation = state.Rotation;
+}
+
+}  // namespace CpiTemplate::Game::Scripts
