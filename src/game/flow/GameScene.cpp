@@ -20,6 +20,7 @@
 #include "game/camera/FallFraming.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraZoomHandler.h"
+#include "game/camera/GateFade.h"
 #include "game/camera/GateLabelFocus.h"
 #include "game/runner/GameLayers.h"
 #include "game/scenery/CreativeScenery.h"
@@ -68,6 +69,8 @@ GameSceneRefs GameScene::Build(engine::World& world, const GameSceneSettings& se
   GameLayers::ConfigureCollisionMatrix();
   Ensure<engine::TweenSystem>(world);
   Ensure<engine::CameraSystem>(world);
+  // Gate blocks near the settled camera or between it and the rider fade, so none fills the screen.
+  Ensure<GateFade>(world);
   Ensure<engine::Input>(world);
   Ensure<engine::EventSystem>(world);
   auto& ui = Ensure<engine::UiSystem>(world);

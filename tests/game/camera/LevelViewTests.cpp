@@ -2,7 +2,7 @@
 // 450x975: one skilled bot run per level, with a probe after the cameras and the label layout of each frame.
 // The rider is in view and no log hides it or fills more than a fifth of the screen; the camera never looks
 // up into an empty sky; the finish camera shows the rider at least 40 px tall; labels never overlap and are
-// never cut off; a gate's value reads at 14 px from 2 s before the rider gets there; the log count stays a
+// never cut off; no gate block above a low alpha covers a fifth of the screen or holds the camera; a gate's value reads at 14 px from 2 s before the rider gets there; the log count stays a
 // sensible size.
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "engine/text/WorldTextSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/GateFade.h"
 #include "game/finish/FinishMultiplierBehaviour.h"
 #include "game/level/LevelBot.h"
 #include "game/level/LevelGenerator.h"
@@ -41,6 +42,8 @@ constexpr float kScreenArea = static_cast<float>(kWidth * kHeight);
 // The rider's feet-to-head height and chest height, in world units (the rig at the rider's scale of 1.6).
 constexpr float kRiderHeight = 2.9F;
 constexpr float kRiderChest = 1.5F;
+// A gate block drawn at no more than this alpha only tints what it covers.
+constexpr float kLowAlpha = 0.1F;
 
 using Polygon = std::vector<glm::vec2>;
 
@@ -162,9 +165,12 @@ class ViewProbe : public engine::System {
       if (RayHitsLog(eye, (chest - eye) / toChest, toChest - 0.5F, log->GetTransform())) {
         Fail(time, fmt::format("log {} hides the rider", log->Order));
       }
-      const float share = ScreenShare(*camera, log->GetTransform());
+      const glm::vec3 half(Prefabs::LogSize::Length * 0.5F, Prefabs::LogSize::Radius, Prefabs::LogSize::Radius);
+      const float share = ScreenShare(*camera, log->GetTransform().Position(), log->GetTransform().Rotation(), half);
       if (share > 0.2F) Fail(time, fmt::format("log {} covers {:.0f}% of the screen", log->Order, share * 100.0F));
     }
+
+    CheckGateBlocks(time, *camera);
 
     // The finish camera, once it has settled, shows the rider at least 40 px tall.
     auto* brain = CameraController::MainCameraBrain();
@@ -185,9 +191,26 @@ class ViewProbe : public engine::System {
     else if (Failures.size() == 12) Failures.emplace_back("...");
   }
 
-  // Share of the screen the log's box covers: the box cut at the near plane, projected, clipped to the screen.
-  static float ScreenShare(const engine::Camera& camera, const engine::Transform& log) {
-    const glm::vec3 half(Prefabs::LogSize::Length * 0.5F, Prefabs::LogSize::Radius, Prefabs::LogSize::Radius);
+  // A gate block drawn above a low alpha never covers a fifth of the screen, nor holds the camera.
+  void CheckGateBlocks(float time, const engine::Camera& camera) {
+    const glm::vec3 eye = camera.GetTransform().Position();
+    for (const InteractableBehaviour* block : _f.world.Scene().FindObjectsOfType<InteractableBehaviour>()) {
+      if (block->_interactableCube == nullptr || !block->_interactableCube->ActiveInHierarchy()) continue;
+      const auto* renderer = block->_interactableCube->GetComponent<engine::MeshRenderer>();
+      if (renderer == nullptr || !renderer->Enabled() || renderer->SharedMaterial() == nullptr) continue;
+      const float alpha = renderer->SharedMaterial()->GetColor().a;
+      if (alpha <= kLowAlpha) continue;
+      const GateFade::Box box = GateFade::BoxOf(*block);
+      const std::string name = block->GetGameObject().Name();
+      if (GateFade::Distance(box, eye) <= 0.0F) Fail(time, fmt::format("the camera is inside gate {} (alpha {:.2f})", name, alpha));
+      const float share = ScreenShare(camera, box.Center, box.Rotation, box.Half);
+      if (share > 0.2F) Fail(time, fmt::format("gate {} covers {:.0f}% of the screen at alpha {:.2f}", name, share * 100.0F, alpha));
+    }
+  }
+
+  // Share of the screen a box covers: the box cut at the near plane, projected, clipped to the screen.
+  static float ScreenShare(const engine::Camera& camera, const glm::vec3& center, const glm::quat& rotation,
+                           const glm::vec3& half) {
     const glm::vec3 eye = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
     const float near = camera.NearClipPlane + 1e-3F;
@@ -195,7 +218,7 @@ class ViewProbe : public engine::System {
     for (int i = 0; i < 8; ++i) {
       const glm::vec3 local((i & 1) != 0 ? half.x : -half.x, (i & 2) != 0 ? half.y : -half.y,
                             (i & 4) != 0 ? half.z : -half.z);
-      corners[static_cast<std::size_t>(i)] = log.Position() + log.Rotation() * local;
+      corners[static_cast<std::size_t>(i)] = center + rotation * local;
     }
     auto depth = [&](const glm::vec3& p) { return glm::dot(p - eye, forward); };
     Polygon points;
