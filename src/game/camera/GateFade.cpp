@@ -47,6 +47,28 @@ float GateFade::DistanceShare(float distance) {
   return FadedShare + (1.0F - FadedShare) * t * t * (3.0F - 2.0F * t);
 }
 
+float GateFade::CoverShare(float cover) {
+  const float t = std::clamp((cover - CoverStart) / (CoverFull - CoverStart), 0.0F, 1.0F);
+  return 1.0F - (1.0F - FadedShare) * t * t * (3.0F - 2.0F * t);
+}
+
+float GateFade::ScreenCover(const engine::Camera& camera, const Box& box, int width, int height) {
+  glm::vec2 lo(static_cast<float>(width), static_cast<float>(height));
+  glm::vec2 hi(0.0F);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 local((i & 1) != 0 ? box.Half.x : -box.Half.x, (i & 2) != 0 ? box.Half.y : -box.Half.y,
+                          (i & 4) != 0 ? box.Half.z : -box.Half.z);
+    const glm::vec3 s = camera.WorldToScreenPoint(box.Center + box.Rotation * local, width, height);
+    if (s.z <= camera.NearClipPlane) return 1.0F;  // a corner at or behind the camera: the box reaches it
+    lo = glm::min(lo, glm::vec2(s));
+    hi = glm::max(hi, glm::vec2(s));
+  }
+  lo = glm::max(lo, glm::vec2(0.0F));
+  hi = glm::min(hi, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+  const glm::vec2 size = glm::max(hi - lo, glm::vec2(0.0F));
+  return size.x * size.y / (static_cast<float>(width) * static_cast<float>(height));
+}
+
 GateFade::Box GateFade::BoxOf(const InteractableBehaviour& block) {
   Box box;
   if (block._interactableCube == nullptr) return box;
@@ -76,6 +98,8 @@ void GateFade::OnLateUpdate() {
   const glm::vec3 eye = camera->GetTransform().Position();
   const glm::vec3 rider = leader->GetTransform().Position() + glm::vec3(0.0F, RiderHeight, 0.0F);
   const float step = world.GetTime().DeltaTime() / FadeSeconds;
+  const int width = world.GetApplication().ScreenWidth();
+  const int height = world.GetApplication().ScreenHeight();
   for (Entry& entry : _entries) {
     InteractableBehaviour* block = entry.Block.Get();
     if (block == nullptr || block->_interactableCube == nullptr) continue;
@@ -85,7 +109,8 @@ void GateFade::OnLateUpdate() {
     const float sightTarget = SegmentMeets(box, eye, rider, SightMargin) ? FadedShare : 1.0F;
     entry.Sight = sightTarget < entry.Sight ? std::max(sightTarget, entry.Sight - step)
                                             : std::min(sightTarget, entry.Sight + step);
-    const float share = std::min(entry.Sight, DistanceShare(Distance(box, eye)));
+    float share = std::min(entry.Sight, DistanceShare(Distance(box, eye)));
+    if (width > 0 && height > 0) share = std::min(share, CoverShare(ScreenCover(*camera, box, width, height)));
     engine::Material& material = renderer->GetMaterial();
     glm::vec4 color = material.GetColor();
     color.a = entry.BaseAlpha * share;

@@ -4,7 +4,8 @@
 // camera behind the rider passes through it and the whole screen is tinted.
 // Each frame, after the cameras have settled and before the labels are laid
 // out, a block the camera is inside or within NearDistance of fades with the
-// distance, and a block between the camera and the rider fades over
+// distance, a block whose bounds cover much of the screen fades with that
+// share, and a block between the camera and the rider fades over
 // FadeSeconds; both restore once the camera is past. Only the look changes:
 // the block's trigger and value stay as they are. Main thread only.
 
@@ -15,6 +16,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/System.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace CpiTemplate::Game::Scripts {
 
@@ -31,6 +36,9 @@ class GateFade : public engine::System {
   static constexpr float NearDistance = 8.0F;
   /// Margin around a block's box that still counts as between the camera and the rider, in world units.
   static constexpr float SightMargin = 1.0F;
+  /// Screen share from which a block starts fading, and from which it is fully faded.
+  static constexpr float CoverStart = 0.1F;
+  static constexpr float CoverFull = 0.17F;
   /// Time a block takes to fade out or back for the line of sight, in seconds.
   static constexpr float FadeSeconds = 0.15F;
   /// Height of the point the line of sight ends at above the leading log, in world units.
@@ -49,6 +57,10 @@ class GateFade : public engine::System {
   static bool SegmentMeets(const Box& box, const glm::vec3& from, const glm::vec3& to, float margin);
   /// Share of its alpha a block keeps with the camera `distance` away from its box (1 far, FadedShare inside).
   static float DistanceShare(float distance);
+  /// Share of its alpha a block keeps when its screen bounds cover `cover` of the screen.
+  static float CoverShare(float cover);
+  /// Share of a `width` by `height` screen that `box`'s projected bounds cover (1 when it reaches the camera).
+  static float ScreenCover(const engine::Camera& camera, const Box& box, int width, int height);
 
   /// The box drawn for `block`, from its cube.
   static Box BoxOf(const InteractableBehaviour& block);
