@@ -46,7 +46,7 @@ void CameraChainClearance::PostPipeline(engine::VirtualCamera& camera, engine::C
     if (log->IsFull) _logPositions.push_back(log->GetTransform().Position());
   }
   const glm::vec3 rider = follow->Position() + glm::vec3(0.0F, RiderAimHeight, 0.0F);
-  const float height = RequiredHeight(state.Position, rider, _logPositions);
+  const float height = std::min(RequiredHeight(state.Position, rider, _logPositions), rider.y + MaxHeightAboveRider);
   if (height > state.Position.y + 1e-3F) {
     // Turn so the rider stays where the body's framing put it on screen.
     const glm::vec3 before = glm::inverse(state.Rotation) * (rider - state.Position);

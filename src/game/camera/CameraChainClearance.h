@@ -26,6 +26,10 @@ class CameraChainClearance : public engine::CameraExtension {
   /// Clearance kept between a log's top and the line of sight to the rider, in world units.
   float SightMargin = 1.4F;
 
+  /// Most the camera is lifted to above the point aimed at, in world units (logs left hanging above a falling rider
+  /// would otherwise lift it without bound).
+  float MaxHeightAboveRider = 40.0F;
+
   /// Share of the half-view the rider is kept within, up, down and across.
   float FrameLimit = 0.75F;
   /// Width per height of the screen the framing is kept for (the game's portrait phones).

@@ -10,6 +10,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/camera/CameraChainClearance.h"
 #include "game/runner/CharacterBehaviour.h"
+#include "game/runner/LeaderLogBehaviour.h"
+#include "game/runner/StackController.h"
 
 namespace CpiTemplate::Game::Scripts {
 namespace {
@@ -37,6 +39,21 @@ float FallFraming::TrackHeightAlong(const glm::vec3& camera, const glm::vec3& ai
   return highest;
 }
 
+bool FallFraming::FallingIntoGap(const glm::vec3& target) {
+  const LeaderLogBehaviour* leader = StackController::Leader();
+  const StackController* stack = leader != nullptr ? leader->GetStackController() : nullptr;
+  const engine::PhysicsWorld* physics = engine::PhysicsWorld::Find();
+  if (stack == nullptr || stack->FinishJumpEntered() || physics == nullptr) return false;
+  // Over a hill the track runs on beneath the stack; into a gap there is none below it, or only track above it.
+  const auto below = physics->Raycast(target + glm::vec3(0.0F, 500.0F, 0.0F), glm::vec3(0.0F, -1.0F, 0.0F), 2000.0F,
+                                      engine::LayerMask::FromLayer(engine::layer::Platform));
+  if (below && below->point.y <= target.y) {
+    _trackLeft = below->point.y;
+    return false;
+  }
+  return target.y < _trackLeft;
+}
+
 void FallFraming::Release() {
   if (CameraChainClearance* clearance = _standDown.Get()) clearance->SetEnabled(true);
   _standDown.Reset();
@@ -48,7 +65,11 @@ void FallFraming::PostPipeline(engine::VirtualCamera& camera, engine::CameraStat
   engine::Transform* follow = camera.Follow();
   CharacterBehaviour* rider = follow != nullptr ? follow->GetGameObject().GetComponentInParent<CharacterBehaviour>() : nullptr;
   const bool lost = rider != nullptr && rider->RagdollEnabled && rider->GameEnded();
-  if (!lost) {
+  const glm::vec3 aim = follow != nullptr ? follow->Position() + glm::vec3(0.0F, AimHeight, 0.0F) : glm::vec3(0.0F);
+  const float trackAlongSight = follow != nullptr ? TrackHeightAlong(state.Position, aim) : kNoTrack;
+  // Before the ground check ends the run, a stack that left its track falls below it into a gap.
+  const bool falling = !lost && follow != nullptr && FallingIntoGap(follow->Position());
+  if (!lost && !falling) {
     // The follow ended after a loss (the panel opened): hold the last framing.
     if (follow == nullptr && _framing && _rider.Get() != nullptr) {
       state.Position = _heldPosition;
@@ -62,15 +83,16 @@ void FallFraming::PostPipeline(engine::VirtualCamera& camera, engine::CameraStat
     Release();
     _rider = rider;
     _framing = true;
-    _trackHeight = kNoTrack;
-    if (auto* clearance = GetGameObject().GetComponent<CameraChainClearance>(); clearance != nullptr && clearance->Enabled()) {
+    _trackHeight = falling ? _trackLeft : kNoTrack;
+    // A stack falling into a gap keeps the clearance (its lift is bounded): it turns to keep the falling rider in view.
+    if (auto* clearance = GetGameObject().GetComponent<CameraChainClearance>();
+        lost && clearance != nullptr && clearance->Enabled()) {
       clearance->SetEnabled(false);
       _standDown = clearance;
     }
   }
-  const glm::vec3 aim = follow->Position() + glm::vec3(0.0F, AimHeight, 0.0F);
   // The highest track seen so far: the one the rider fell from stays the floor while it falls away into a gap.
-  _trackHeight = std::max(_trackHeight, TrackHeightAlong(state.Position, aim));
+  _trackHeight = std::max(_trackHeight, trackAlongSight);
   const float floor = _trackHeight + MinHeightAboveTrack;
   if (state.Position.y < floor) {
     const glm::vec3 before = glm::inverse(state.Rotation) * (aim - state.Position);

@@ -1,5 +1,6 @@
 // What the player sees of a lost run, through the real cameras at the phone size 450x975: a stack emptied by a
-// gate on a fast downhill, and a stack that flies off the end of its track into a gap. Each frame until the
+// gate on a fast downhill, and a stack that flies off the end of its track into a gap (watched from leaving the
+// track, before the ground check ends the run). Each frame until the
 // game-over panel would open the rider is in view, and until then and for two seconds of holding after it the
 // camera stays above the track surface it looks across; a rider emptied on the track comes to rest on it, not in
 // it, and stays in the held picture.
@@ -52,6 +53,8 @@ class LossProbe : public engine::System {
   bool Watching = false;
   /// The rider must be in view (while the camera follows it, and on the track also while it holds).
   bool RiderInView = true;
+  /// Into a gap: the camera must also stay above the track the stack left, however far the stack falls below it.
+  bool AboveTrackLeft = false;
 
   void OnLateUpdate() override {
     engine::Camera* camera = engine::Camera::Main();
@@ -68,9 +71,13 @@ class LossProbe : public engine::System {
     if (camera->GetTransform().Forward().y > -0.02F) Fail(time, "the camera looks up");
     for (int i = 0; i <= 10; ++i) {
       const glm::vec3 p = eye + (body - eye) * (static_cast<float>(i) / 10.0F);
-      if (auto track = TrackBelow(p); track && eye.y < *track + 1.0F) {
-        Fail(time, fmt::format("the camera at height {:.1f} is under the track at {:.1f}", eye.y, *track));
+      if (auto track = TrackBelow(p)) {
+        if (eye.y < *track + 1.0F) Fail(time, fmt::format("the camera at height {:.1f} is under the track at {:.1f}", eye.y, *track));
+        _trackLeft = std::max(_trackLeft, *track);
       }
+    }
+    if (AboveTrackLeft && eye.y < _trackLeft + 1.0F) {
+      Fail(time, fmt::format("the camera at height {:.1f} sank below the track left at {:.1f}", eye.y, _trackLeft));
     }
   }
 
@@ -79,6 +86,7 @@ class LossProbe : public engine::System {
     if (Failures.size() < 12) Failures.push_back(fmt::format("{:.2f}s: {}", time, what));
   }
   RunnerFixture& _f;
+  float _trackLeft = -1e9F;
 };
 
 struct LossCase {
@@ -111,8 +119,17 @@ TEST(LossView, TheFallingRiderStaysInViewFromAboveTheTrack) {
     auto& probe = f.world.World().AddSystem<LossProbe>(f);
     ASSERT_TRUE(f.LoadAndRun(c.level)) << f.error;
     RunnerEvents events;
-    ASSERT_TRUE(f.world.StepUntil([&] { return events.Count("Failed") > 0; }, 60 * 60));
     CharacterBehaviour& rider = f.Character();
+    if (!c.restsOnTrack) {
+      // Off the end of the track the stack falls for a while before the ground check ends the run: watch that too.
+      ASSERT_TRUE(f.world.StepUntil([&] { return !TrackBelow(rider._body->GetTransform().Position()); }, 60 * 60));
+      probe.Watching = true;
+      probe.AboveTrackLeft = true;
+    }
+    ASSERT_TRUE(f.world.StepUntil([&] { return events.Count("Failed") > 0; }, 60 * 60));
+    if (!c.restsOnTrack) {
+      EXPECT_GT(probe.Frames, 30) << "the fall before the ground check is watched";
+    }
     ASSERT_TRUE(rider.RagdollEnabled);
     probe.Watching = true;
     // The game-over panel opens a second after the loss and the camera stops following; it holds from there.
