@@ -313,7 +313,12 @@ std::vector<std::string> Column(const std::string& feature, int n) {
   const std::string minus = "-" + std::to_string(sub);
   // At most three blocks a column, taller ones where a column reaches high, so their labels read apart
   // from afar.
-  if (feature == "wall") return {"+10", "-9:15", "-9:15"};
+  if (feature == "wall") {
+    // On the first level, where walls are the only columns, they take enough from a stack that glides past
+    // them all to end its run before the finish: the first lesson is to hold.
+    const std::string minus15 = n == 1 ? "-12:15" : "-9:15";
+    return {"+10", minus15, minus15};
+  }
   if (feature == "low-adder") return {"+" + std::to_string(14 + n / 3), minus + ":18"};
   if (feature == "fly-over") return {"-" + std::to_string(4 + n / 10)};
   if (feature == "multiplier") return {"x2", "/2:12", minus};
@@ -321,8 +326,32 @@ std::vector<std::string> Column(const std::string& feature, int n) {
   return {"+12", "+8", "+6"};
 }
 
+// Where the rotation alone would let a stack that never dives do too well, trip a novice before a stack
+// that never dives, or stand a wall where the diver flies: the rotation starts further on, the columns
+// stand a little later or earlier on their climbs, or the track bends another number of times, so the
+// columns meet each bot where its timing shows.
+struct LevelTuning {
+  // Columns into the rotation the level starts.
+  int PoolShift = 0;
+  // Added to every column's place, in control points.
+  float GateShift = 0.0F;
+  // Times the track bends left and right (0: the curve's own).
+  int BendWaves = 0;
+};
+
+LevelTuning Tuning(int n) {
+  switch (n) {
+    case 18: return {4, 0.0F, 2};
+    case 19: return {0, -0.3F};
+    case 24: return {3, 0.0F, 3};
+    case 27: return {2, 0.0F};
+    default: return {};
+  }
+}
+
 // The shipped level n (1 is the first): the difficulty curve in one place.
 LevelPlan ShippedLevel(int n) {
+  const LevelTuning tuning = Tuning(n);
   const float t = static_cast<float>(n - 1) / 29.0F;
   LevelPlan p;
   p.Name = fmt::format("{:02d}", n);
@@ -357,7 +386,7 @@ LevelPlan ShippedLevel(int n) {
   }
   if (n >= 6) {
     p.Bend = 20.0F + 30.0F * t;
-    p.BendWaves = 1 + n % 2;
+    p.BendWaves = tuning.BendWaves > 0 ? tuning.BendWaves : 1 + n % 2;
   }
 
   // Gate columns: the first pays at every height; the others come from a rotating list of what the level
@@ -368,7 +397,7 @@ LevelPlan ShippedLevel(int n) {
   if (n >= 11) pool.push_back("fly-over");
   if (n >= 9) pool.push_back("divider");
   p.Gates.push_back({0, 3.0F, Column("adders", n)});
-  int slot = n;
+  int slot = n + tuning.PoolShift;
   for (int s = 0; s < sections; ++s) {
     const TrackSection& section = p.Sections[static_cast<std::size_t>(s)];
     const bool under = std::any_of(p.Boosters.begin(), p.Boosters.end(), [&](const SideBooster& b) { return b.Section + 1 == s; });
@@ -382,6 +411,7 @@ LevelPlan ShippedLevel(int n) {
       float at = 2.0F * static_cast<float>(k) + 1.2F;
       if (feature == "low-adder") at = 2.0F * static_cast<float>(k) + 0.7F;
       if (feature == "fly-over") at = 2.0F * static_cast<float>(k) + 0.4F;
+      at += tuning.GateShift;
       p.Gates.push_back({s, at, Column(feature, n)});
     }
   }
