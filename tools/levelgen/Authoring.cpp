@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/SplitWords.h"
 #include "engine/spline/Spline.h"
 #include "game/runner/InteractableBehaviour.h"
 
@@ -138,18 +139,6 @@ std::optional<Int> ParseInteger(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
 }
 
 // One index of a face corner: 1-based, or negative counting back from the last element read so far.
@@ -363,7 +352,7 @@ ObjMesh ReadObj(std::istream& in) {
   for (std::size_t line = 1; std::getline(in, text); ++line) {
     std::string_view content = text;
     if (const auto hash = content.find('#'); hash != std::string_view::npos) content = content.substr(0, hash);
-    const std::vector<std::string_view> words = Words(Trim(content));
+    const std::vector<std::string_view> words = engine::SplitWords(Trim(content));
     if (words.empty()) continue;
     const std::string_view statement = words[0];
     if (statement == "v") {

@@ -4,26 +4,13 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/core/SplitWords.h"
+
 namespace engine {
 namespace {
 
 constexpr std::uint32_t kRouteUp = 0x0001U;      // RTF_UP
 constexpr std::uint32_t kRouteReject = 0x0200U;  // RTF_REJECT
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t pos = 0;
-  while (pos < line.size()) {
-    const std::size_t start = line.find_first_not_of(" \t", pos);
-    if (start == std::string_view::npos) {
-      break;
-    }
-    const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-    words.push_back(line.substr(start, end - start));
-    pos = end;
-  }
-  return words;
-}
 
 bool ParseHex(std::string_view text, std::uint32_t& value) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
@@ -58,7 +45,7 @@ std::vector<std::string> RouteTable::Ipv4DefaultRouteInterfaces(std::string_view
   // Columns: Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT (hex fields).
   std::vector<std::string> names;
   ForEachLine(table, [&](std::string_view line) {
-    const std::vector<std::string_view> words = SplitWords(line);
+    const std::vector<std::string_view> words = engine::SplitWords(line);
     std::uint32_t flags = 0;
     if (words.size() < 8 || words[0] == "Iface" || !ParseHex(words[3], flags)) {
       return;
@@ -76,7 +63,7 @@ std::vector<std::string> RouteTable::Ipv6DefaultRouteInterfaces(std::string_view
   // use, flags, interface (hex fields, no header line).
   std::vector<std::string> names;
   ForEachLine(table, [&](std::string_view line) {
-    const std::vector<std::string_view> words = SplitWords(line);
+    const std::vector<std::string_view> words = engine::SplitWords(line);
     std::uint32_t flags = 0;
     if (words.size() < 10 || !ParseHex(words[8], flags)) {
       return;

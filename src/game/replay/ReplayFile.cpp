@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/SplitWords.h"
+
 namespace CpiTemplate::Game::Scripts {
 namespace {
 
@@ -38,18 +40,6 @@ std::string InputText(const ReplayInput& in) {
   return {};
 }
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
 template <class T>
 bool ParseValue(std::string_view text, T& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -71,7 +61,7 @@ class Parser {
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       pos = end + 1;
       ++_line;
-      if (_ended && !Words(line).empty()) return Fail("nothing may follow the end line");
+      if (_ended && !engine::SplitWords(line).empty()) return Fail("nothing may follow the end line");
       if (auto r = Line(line); !r) return engine::Error{r.ErrorMessage()};
     }
     if (_line == 0) return engine::Error{_name + ": empty file, not a replay"};
@@ -101,7 +91,7 @@ class Parser {
   }
 
   engine::Result<void> Line(std::string_view line) {
-    const auto w = Words(line);
+    const auto w = engine::SplitWords(line);
     if (_line == 1) {
       int format = 0;
       if (w.size() != 2 || w[0] != ReplayFile::kMagic) return Fail("not a replay file (it must begin with 'quendra-replay')");

@@ -104,27 +104,12 @@ float Area(const Polygon& poly) {
   return std::abs(twice) * 0.5F;
 }
 
-// Distance along the ray to the log's box (x across the track, y up, z along), if the ray meets it.
+// Whether the ray from `origin` along the unit `direction` meets the log's box (x across the track,
+// y up, z along) within `maxDistance`.
 bool RayHitsLog(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const engine::Transform& log) {
-  const glm::vec3 half(Prefabs::LogSize::Length * 0.5F, Prefabs::LogSize::Radius, Prefabs::LogSize::Radius);
-  const glm::quat inverse = glm::inverse(log.Rotation());
-  const glm::vec3 o = inverse * (origin - log.Position());
-  const glm::vec3 d = inverse * direction;
-  float near = 0.0F;
-  float far = maxDistance;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (std::abs(d[axis]) < 1e-6F) {
-      if (std::abs(o[axis]) > half[axis]) return false;
-      continue;
-    }
-    float t0 = (-half[axis] - o[axis]) / d[axis];
-    float t1 = (half[axis] - o[axis]) / d[axis];
-    if (t0 > t1) std::swap(t0, t1);
-    near = std::max(near, t0);
-    far = std::min(far, t1);
-    if (near > far) return false;
-  }
-  return true;
+  const GateFade::Box box{log.Position(), log.Rotation(),
+                          glm::vec3(Prefabs::LogSize::Length * 0.5F, Prefabs::LogSize::Radius, Prefabs::LogSize::Radius)};
+  return GateFade::SegmentMeets(box, origin, origin + direction * maxDistance, 0.0F);
 }
 
 /// Checks each frame after the cameras (80) and the label layout (90) have run.

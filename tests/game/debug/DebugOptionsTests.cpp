@@ -143,9 +143,9 @@ TEST_F(DebugTestSave, AnalyticsTestButtonsReportTheirEvents) {
 }
 
 TEST_F(DebugTestSave, ClearDevicePrefsClearsEverySavedKeyAndQuits) {
-  ASSERT_GT(store->Count(), 0U);
+  ASSERT_GT(save.store->Count(), 0U);
   Find(options.Entries(), "ClearDevicePrefs")->Invoke();
-  EXPECT_EQ(store->Count(), 0U);
+  EXPECT_EQ(save.store->Count(), 0U);
   EXPECT_TRUE(w.World().GetApplication().QuitRequested());
 }
 
