@@ -31,8 +31,10 @@ bool Free(const Box& box, const std::vector<Box>& placed) {
 }  // namespace
 
 std::vector<WorldLabelPlacement> LayoutWorldLabels(const std::vector<WorldLabelRequest>& requests,
-                                                   glm::vec2 screenSize) {
+                                                   glm::vec2 screenSize, float topInset) {
   std::vector<WorldLabelPlacement> out(requests.size());
+  // Labels live below the kept band: the area they may use ends there.
+  const glm::vec2 area(screenSize.x, std::max(0.0F, screenSize.y - std::max(0.0F, topInset)));
   const float scale = screenSize.y / WorldLabelReferenceHeight;
   for (std::size_t i = 0; i < requests.size(); ++i) {
     const WorldLabelRequest& r = requests[i];
@@ -52,7 +54,7 @@ std::vector<WorldLabelPlacement> LayoutWorldLabels(const std::vector<WorldLabelR
     if (!p.Visible) continue;
     // Moved in from the edges, never cut off.
     const glm::vec2 half = p.Size * 0.5F + glm::vec2(kGap);
-    p.Center = glm::clamp(r.Anchor, half, glm::max(screenSize - half, half));
+    p.Center = glm::clamp(r.Anchor, half, glm::max(area - half, half));
   }
 
   std::vector<std::size_t> order(requests.size());
@@ -76,7 +78,7 @@ std::vector<WorldLabelPlacement> LayoutWorldLabels(const std::vector<WorldLabelR
         for (const float y : {other.max.y + kGap + p.Size.y * 0.5F + 0.01F, other.min.y - kGap - p.Size.y * 0.5F - 0.01F}) {
           const glm::vec2 center(p.Center.x, y);
           const float shift = std::abs(y - p.Center.y);
-          if (shift >= best || y - p.Size.y * 0.5F < kGap || y + p.Size.y * 0.5F > screenSize.y - kGap) continue;
+          if (shift >= best || y - p.Size.y * 0.5F < kGap || y + p.Size.y * 0.5F > area.y - kGap) continue;
           if (Free(BoxAt(center, p.Size), placed)) {
             best = shift;
             bestCenter = center;

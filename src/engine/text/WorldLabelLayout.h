@@ -13,7 +13,9 @@
 //   4. labels are placed by priority (higher first), then nearest first; a
 //      label that would overlap one already placed moves up or down to the
 //      nearest free place within a few line heights, or is dropped.
-// No two placed rectangles overlap. Pure function, no state.
+// A band at the top of the screen can be kept for the screen's own interface
+// (title, coin bar): labels are moved below it as they are moved in from an
+// edge. No two placed rectangles overlap. Pure function, no state.
 
 #include <vector>
 
@@ -52,9 +54,10 @@ struct WorldLabelPlacement {
   float Alpha = 0.0F;
 };
 
-/// Lays out a frame's labels on a screen of the given size; the result is in request order.
+/// Lays out a frame's labels on a screen of the given size, keeping the top `topInset` pixels
+/// free; the result is in request order.
 std::vector<WorldLabelPlacement> LayoutWorldLabels(const std::vector<WorldLabelRequest>& requests,
-                                                   glm::vec2 screenSize);
+                                                   glm::vec2 screenSize, float topInset = 0.0F);
 
 /// Screen height the labels' size bounds are given for, in pixels.
 inline constexpr float WorldLabelReferenceHeight = 975.0F;

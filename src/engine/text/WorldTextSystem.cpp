@@ -27,6 +27,11 @@ Canvas* WorldTextSystem::EnsureCanvas() {
   return &canvas;
 }
 
+void WorldTextSystem::KeepClearOfTop(Canvas& canvas, float units) {
+  _topCanvas = &canvas;
+  _topUnits = units;
+}
+
 void WorldTextSystem::OnLateUpdate() {
   World& world = World::Current();
   Camera* camera = Camera::Main();
@@ -105,7 +110,10 @@ void WorldTextSystem::OnLateUpdate() {
     drawn.push_back({label, text});
   }
 
-  const auto placements = LayoutWorldLabels(requests, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+  const Canvas* top = _topCanvas.GetLive();
+  const float topInset = top != nullptr ? _topUnits * top->ScaleFactor() : 0.0F;
+  const auto placements =
+      LayoutWorldLabels(requests, glm::vec2(static_cast<float>(width), static_cast<float>(height)), topInset);
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     const WorldLabelPlacement& p = placements[i];
     WorldText* label = drawn[i].label;

@@ -25,6 +25,9 @@ class WorldTextSystem : public System {
   int Order() const override { return 90; }
   /// Number of labels drawn last frame.
   int VisibleCount() const { return _visible; }
+  /// Keeps labels below the top `units` of `canvas` (in its own units, scaled with it), where the
+  /// screen's interface sits; a destroyed canvas frees the band again.
+  void KeepClearOfTop(Canvas& canvas, float units);
 
  private:
   struct Entry {
@@ -37,6 +40,8 @@ class WorldTextSystem : public System {
   Canvas* EnsureCanvas();
 
   Weak<Canvas> _canvas;
+  Weak<Canvas> _topCanvas;
+  float _topUnits = 0.0F;
   std::unordered_map<const WorldText*, Entry> _entries;
   int _visible = 0;
 };

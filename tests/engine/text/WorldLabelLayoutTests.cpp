@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "engine/text/WorldLabelLayout.h"
@@ -69,6 +71,20 @@ TEST(WorldLabelLayout, LabelsAreMovedInFromTheEdgesAndDroppedWhenTheirAnchorIsOf
   EXPECT_LE(p[0].Center.y + p[0].Size.y * 0.5F, kScreen.y);
   EXPECT_FALSE(p[1].Visible);
   EXPECT_FALSE(p[2].Visible);
+}
+
+TEST(WorldLabelLayout, LabelsStayBelowTheKeptTopBandAndStillSpreadApart) {
+  constexpr float kBand = 160.0F;
+  const float below = kScreen.y - kBand;
+  // One label inside the band, and two more piled just under it that must move down, not up into it.
+  const auto p = LayoutWorldLabels({Label({225.0F, 950.0F}, 20.0F), Label({225.0F, below - 5.0F}, 20.0F),
+                                    Label({225.0F, below - 6.0F}, 20.0F)},
+                                   kScreen, kBand);
+  for (const auto& label : p) {
+    ASSERT_TRUE(label.Visible);
+    EXPECT_LE(label.Center.y + label.Size.y * 0.5F, below);
+  }
+  EXPECT_GE(std::abs(p[1].Center.y - p[2].Center.y), p[1].Size.y);
 }
 
 TEST(WorldLabelLayout, AColumnOfLabelsSpreadsApartAndTheNearestKeepsItsPlace) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/text/WorldTextSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -63,6 +65,9 @@ GameScreensRefs GameScreens::Build(engine::Scene& scene, engine::GameObject& can
   auto& panels = PanelParts::FullScreen(canvas, "Panels");
   refs.Loading = &BuildLoadingPanel(panels);
   refs.InGame = &BuildInGamePanel(panels);
+  if (auto* labels = engine::World::Current().GetSystem<engine::WorldTextSystem>()) {
+    if (auto* root = canvas.GetComponent<engine::Canvas>()) labels->KeepClearOfTop(*root, kTopBandHeight);
+  }
   refs.GameOver = &GameOverPanelFactory::Create(panels);
   ZelkorFakeLeaderboard::UI::GameOverLeaderboard::Attach(*refs.GameOver);
   if (ZelkorNavigation::PanelManager* manager = refs.Navigation->PanelManager.Get()) {

@@ -37,6 +37,9 @@ struct GameScreensRefs {
 struct GameScreens {
   /// Sorting order of the fade's canvas (above every panel and popup).
   static constexpr int kFadeSortingOrder = 100;
+  /// Height of the band at the top of the screen that the level title, the coin bar and the settings
+  /// button take, in reference units; world labels stay below it.
+  static constexpr float kTopBandHeight = 400.0F;
   /// Builds everything under canvas (a scaled root canvas object).
   static GameScreensRefs Build(engine::Scene& scene, engine::GameObject& canvas);
 };
