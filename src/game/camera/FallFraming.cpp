@@ -65,8 +65,6 @@ void FallFraming::PostPipeline(engine::VirtualCamera& camera, engine::CameraStat
   engine::Transform* follow = camera.Follow();
   CharacterBehaviour* rider = follow != nullptr ? follow->GetGameObject().GetComponentInParent<CharacterBehaviour>() : nullptr;
   const bool lost = rider != nullptr && rider->RagdollEnabled && rider->GameEnded();
-  const glm::vec3 aim = follow != nullptr ? follow->Position() + glm::vec3(0.0F, AimHeight, 0.0F) : glm::vec3(0.0F);
-  const float trackAlongSight = follow != nullptr ? TrackHeightAlong(state.Position, aim) : kNoTrack;
   // Before the ground check ends the run, a stack that left its track falls below it into a gap.
   const bool falling = !lost && follow != nullptr && FallingIntoGap(follow->Position());
   if (!lost && !falling) {
@@ -92,7 +90,9 @@ void FallFraming::PostPipeline(engine::VirtualCamera& camera, engine::CameraStat
     }
   }
   // The highest track seen so far: the one the rider fell from stays the floor while it falls away into a gap.
-  _trackHeight = std::max(_trackHeight, trackAlongSight);
+  // Sampled only while a fall is framed (a lost or falling stack has a follow): the line of sight costs a dozen rays.
+  const glm::vec3 aim = follow->Position() + glm::vec3(0.0F, AimHeight, 0.0F);
+  _trackHeight = std::max(_trackHeight, TrackHeightAlong(state.Position, aim));
   const float floor = _trackHeight + MinHeightAboveTrack;
   if (state.Position.y < floor) {
     const glm::vec3 before = glm::inverse(state.Rotation) * (aim - state.Position);
