@@ -5,18 +5,37 @@
 // city the game draws at once (those within the fog's reach, three of 450
 // units), from the game's generated backdrop meshes. Targets: at most 30 draw calls, at most
 // 1 ms of our CPU time to build and submit a frame, at most 120 MB peak
-// resident memory, at most 250 ms from start-up to the first presented frame.
+// resident memory, at most 120 ms from start-up to the first presented frame.
 //
-// Run with SDL_VIDEODRIVER=offscreen (set here when unset). The GPU's own work
-// is kept out of the timed region: every iteration waits for the GPU with the
-// timer paused. build_ms is culling, batching and instance filling alone;
-// submit_ms adds the GL calls up to the swap, including the driver's work
-// that happens inside them (llvmpipe shades vertices in the calling thread).
+// Run with SDL_VIDEODRIVER=offscreen (set here when unset). Every frame starts
+// with the GPU idle (waited for with the timer paused). build_ms is culling,
+// batching and instance filling alone; submit_ms adds the GL calls up to the
+// swap; present_ms the resolve, the scaling into the window and the swap.
+//
+// Mesa's software rasteriser (llvmpipe) does the GPU's vertex work in the
+// thread that calls it: a draw call shades its vertices, clips and bins its
+// triangles before it returns, which is over nine tenths of that thread's
+// time in a frame here. So BM_FrameBuildAndSubmit, which holds the 1 ms
+// target, renders in a child process on Mesa's no-op driver (GALLIUM_NOOP):
+// every GL call still runs through Mesa's GL front end (validation, state
+// changes, buffer uploads), nothing is shaded or rasterised. Its Time column
+// is that process's thread CPU time per frame (its CPU column is only this
+// process waiting for it). BM_FrameOnSoftwareRasteriser renders the same
+// frame here on llvmpipe: its CPU column is our thread with the rasteriser's
+// vertex work, its Time column adds the wait for the rasteriser's threads at
+// the swap.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -175,6 +194,24 @@ struct BenchScene {
     ui.ScreenHeight = world.GetApplication().ScreenHeight();
     renderer->SetUiDrawDataProvider([this] { return &ui; });
   }
+
+  /// The first frames: uploads, shader variants and the particle bursts.
+  void WarmUp() {
+    world.StepFrames(3, kFrame);
+    renderer->WaitForGpu();
+  }
+
+  /// Sways the logs, so every model matrix is recomputed like in play, and waits for the GPU.
+  void PrepareFrame() {
+    phase += 0.05F;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      logs[i]->GetTransform().SetPosition(
+          {0.3F * std::sin(phase + 0.1F * static_cast<float>(i)), 0.5F, 2.0F * static_cast<float>(i)});
+    }
+    renderer->WaitForGpu();
+  }
+
+  float phase = 0.0F;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -210,28 +247,192 @@ void BM_StartupToFirstPresentedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstPresentedFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// What the no-op driver's process is asked; it answers each with a FrameReply.
+enum class FrameRequest : std::int32_t { OpenWithoutScenery = 0, OpenWithScenery = 1, Frame = 2 };
+
+struct FrameReply {
+  double cpuMs = 0.0;
+  double buildMs = 0.0;
+  double submitMs = 0.0;
+  double presentMs = 0.0;
+  std::int32_t drawCalls = 0;
+  std::int32_t instances = 0;
+  std::int32_t particles = 0;
+  std::int32_t ok = 0;
+};
+
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+bool ReadAll(int fd, void* data, std::size_t bytes) {
+  auto* at = static_cast<char*>(data);
+  while (bytes > 0) {
+    const ssize_t n = ::read(fd, at, bytes);
+    if (n <= 0) return false;
+    at += n;
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t n = ::write(fd, at, bytes);
+    if (n <= 0) return false;
+    at += n;
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The child: renders frames of a BenchScene on Mesa's no-op driver as the parent asks, until it hangs up.
+[[noreturn]] void ServeFrames(int in, int out) {
+  ::setenv("GALLIUM_NOOP", "1", 1);
+  // The no-op driver behind Mesa's threaded context crashes on a partial buffer update; a phone's GL
+  // front end runs in the calling thread anyway.
+  ::setenv("GALLIUM_THREAD", "0", 1);
+  std::unique_ptr<BenchScene> scene;
+  FrameRequest request{};
+  while (ReadAll(in, &request, sizeof request)) {
+    FrameReply reply;
+    if (request == FrameRequest::Frame) {
+      if (scene) {
+        scene->PrepareFrame();
+        const double start = ThreadCpuMilliseconds();
+        scene->renderer->RenderFrame();
+        reply.cpuMs = ThreadCpuMilliseconds() - start;
+        const RenderStats& stats = scene->renderer->LastFrameStats();
+        reply.buildMs = static_cast<double>(stats.BuildMilliseconds);
+        reply.submitMs = static_cast<double>(stats.SubmitMilliseconds);
+        reply.presentMs = static_cast<double>(stats.PresentMilliseconds);
+        reply.drawCalls = stats.DrawCalls;
+        reply.instances = stats.MeshInstances;
+        reply.particles = stats.Particles;
+        reply.ok = 1;
+      }
+    } else {
+      scene.reset();
+      scene = std::make_unique<BenchScene>();
+      if (scene->Open()) {
+        scene->Build(request == FrameRequest::OpenWithScenery);
+        scene->WarmUp();
+        reply.ok = 1;
+      } else {
+        scene.reset();
+      }
+    }
+    if (!WriteAll(out, &reply, sizeof reply)) break;
+  }
+  scene.reset();
+  std::_Exit(0);
+}
+
+// The parent's end of the no-op driver's process.
+struct FrameProcess {
+  pid_t pid = -1;
+  int toChild = -1;
+  int fromChild = -1;
+
+  // Forks the child; call it first thing in main, while the process has one thread and no GL driver.
+  void Start() {
+    int requests[2];
+    int replies[2];
+    if (::pipe(requests) != 0) return;
+    if (::pipe(replies) != 0) {
+      ::close(requests[0]);
+      ::close(requests[1]);
+      return;
+    }
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(requests[1]);
+      ::close(replies[0]);
+      ServeFrames(requests[0], replies[1]);
+    }
+    ::close(requests[0]);
+    ::close(replies[1]);
+    if (pid < 0) {
+      ::close(requests[1]);
+      ::close(replies[0]);
+      return;
+    }
+    ::signal(SIGPIPE, SIG_IGN);  // a child that died shows as a failed write, not as this process ending
+    toChild = requests[1];
+    fromChild = replies[0];
+  }
+
+  std::optional<FrameReply> Ask(FrameRequest request) const {
+    FrameReply reply;
+    if (pid <= 0 || !WriteAll(toChild, &request, sizeof request) || !ReadAll(fromChild, &reply, sizeof reply)) {
+      return std::nullopt;
+    }
+    return reply;
+  }
+
+  void Stop() {
+    if (pid <= 0) return;
+    ::close(toChild);
+    ::close(fromChild);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+  }
+};
+
+FrameProcess noOpFrames;
+
 void BM_FrameBuildAndSubmit(benchmark::State& state) {
+  const std::optional<FrameReply> opened =
+      noOpFrames.Ask(state.range(0) != 0 ? FrameRequest::OpenWithScenery : FrameRequest::OpenWithoutScenery);
+  if (!opened || opened->ok == 0) {
+    state.SkipWithError("no GL context on Mesa's no-op driver in the frame process");
+    return;
+  }
+  FrameReply last;
+  double buildMs = 0.0;
+  double submitMs = 0.0;
+  double presentMs = 0.0;
+  for (auto _ : state) {
+    const std::optional<FrameReply> frame = noOpFrames.Ask(FrameRequest::Frame);
+    if (!frame || frame->ok == 0) {
+      state.SkipWithError("the frame process stopped answering");
+      return;
+    }
+    state.SetIterationTime(frame->cpuMs / 1e3);
+    buildMs += frame->buildMs;
+    submitMs += frame->submitMs;
+    presentMs += frame->presentMs;
+    last = *frame;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["draw_calls"] = last.drawCalls;
+  state.counters["instances"] = last.instances;
+  state.counters["particles"] = last.particles;
+  state.counters["build_ms"] = buildMs / n;
+  state.counters["submit_ms"] = submitMs / n;
+  state.counters["present_ms"] = presentMs / n;
+}
+// Argument: 1 with the scenery (the game's frame), 0 without it (what the scenery costs).
+BENCHMARK(BM_FrameBuildAndSubmit)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FrameOnSoftwareRasteriser(benchmark::State& state) {
   BenchScene scene;
   if (!scene.Open()) {
     state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
     return;
   }
   scene.Build(state.range(0) != 0);
-  scene.world.StepFrames(3, kFrame);  // uploads, shader variants and the particle bursts
-  scene.renderer->WaitForGpu();
+  scene.WarmUp();
   double buildMs = 0.0;
   double submitMs = 0.0;
   double presentMs = 0.0;
-  float phase = 0.0F;
   for (auto _ : state) {
     state.PauseTiming();
-    // The logs sway, so every model matrix is recomputed like in play.
-    phase += 0.05F;
-    for (std::size_t i = 0; i < scene.logs.size(); ++i) {
-      scene.logs[i]->GetTransform().SetPosition(
-          {0.3F * std::sin(phase + 0.1F * static_cast<float>(i)), 0.5F, 2.0F * static_cast<float>(i)});
-    }
-    scene.renderer->WaitForGpu();
+    scene.PrepareFrame();
     state.ResumeTiming();
     scene.renderer->RenderFrame();
     const RenderStats& stats = scene.renderer->LastFrameStats();
@@ -250,8 +451,17 @@ void BM_FrameBuildAndSubmit(benchmark::State& state) {
   state.counters["present_ms"] = presentMs / n;
   state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
-// Argument: 1 with the scenery (the game's frame), 0 without it (what the scenery costs).
-BENCHMARK(BM_FrameBuildAndSubmit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOnSoftwareRasteriser)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine
+
+int main(int argc, char** argv) {
+  engine::noOpFrames.Start();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  engine::noOpFrames.Stop();
+  return 0;
+}

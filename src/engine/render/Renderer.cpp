@@ -19,6 +19,7 @@
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/GlRenderTarget.h"
 #include "engine/render/detail/GlShaders.h"
+#include "engine/render/detail/GlStreamBuffer.h"
 #include "engine/render/detail/GlUiPass.h"
 #include "engine/render/detail/PngWriter.h"
 
@@ -33,15 +34,10 @@ float MillisecondsSince(Clock::time_point start) {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// Uploads data into buffer, growing it as needed. Re-allocating the storage each frame (orphaning)
-// lets the driver keep the previous frame's copy while this one is written.
+// Writes this frame's records into the next of buffer's GL buffers, bound as the array buffer.
 template <class T>
-void Stream(GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const std::size_t bytes = data.size() * sizeof(T);
-  capacity = std::max({bytes, capacity, std::size_t{4096}});
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+void Stream(detail::GlStreamBuffer& buffer, const std::vector<T>& data) {
+  buffer.Upload(GL_ARRAY_BUFFER, data.data(), data.size() * sizeof(T));
 }
 
 void SetBlend(MaterialBlend blend) {
@@ -108,10 +104,8 @@ struct Renderer::Impl {
     FogUniforms fog;
   } particle{};
 
-  GLuint instanceBuffer = 0;
-  std::size_t instanceCapacity = 0;
-  GLuint particleBuffer = 0;
-  std::size_t particleCapacity = 0;
+  detail::GlStreamBuffer instanceBuffer;
+  detail::GlStreamBuffer particleBuffer;
   GLuint particleVao = 0;
   GLuint emptyVao = 0;
   std::shared_ptr<Mesh> shadowQuad = MeshPrimitives::Quad(1.0F, 1.0F);
@@ -122,10 +116,7 @@ struct Renderer::Impl {
   detail::FrameBuilder frame;
 
   ~Impl() {
-    if (!ready && instanceBuffer == 0) return;
     meshes.reset();
-    if (instanceBuffer != 0) glDeleteBuffers(1, &instanceBuffer);
-    if (particleBuffer != 0) glDeleteBuffers(1, &particleBuffer);
     if (particleVao != 0) glDeleteVertexArrays(1, &particleVao);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
   }
@@ -165,12 +156,12 @@ struct Renderer::Impl {
     particle.additive = particleProgram.Uniform("uAdditive");
     particle.fog.Find(particleProgram);
 
-    glGenBuffers(1, &instanceBuffer);
-    glGenBuffers(1, &particleBuffer);
+    instanceBuffer.Create();
+    particleBuffer.Create();
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &particleVao);
     glBindVertexArray(particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer.Current());
     constexpr auto stride = static_cast<GLsizei>(sizeof(detail::ParticleInstance));
     for (GLuint a = 0; a < 3; ++a) {
       glEnableVertexAttribArray(a);
@@ -179,7 +170,7 @@ struct Renderer::Impl {
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    meshes = std::make_unique<detail::GlMeshCache>(instanceBuffer);
+    meshes = std::make_unique<detail::GlMeshCache>(instanceBuffer.Current());
     if (options.msaaSamples < 0) {
       const std::string& name = window->GlRenderer();
       const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
@@ -228,7 +219,7 @@ struct Renderer::Impl {
       }
       SetBlend(batch.blend);
       glBindVertexArray(gpu->vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Current());
       detail::PointMeshInstanceAttributes(batch.first * sizeof(detail::MeshInstance));
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
                               Offset(firstIndex * sizeof(std::uint32_t)), static_cast<GLsizei>(batch.count));
@@ -271,7 +262,7 @@ struct Renderer::Impl {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0F, -4.0F);
     glBindVertexArray(gpu->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Current());
     detail::PointMeshInstanceAttributes(frame.shadowFirst * sizeof(detail::MeshInstance));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(gpu->subMeshes[0].second), GL_UNSIGNED_INT, Offset(0),
                             static_cast<GLsizei>(frame.shadowCount));
@@ -282,7 +273,7 @@ struct Renderer::Impl {
 
   void DrawParticles(const detail::FrameView& view, const RenderScene& scene) {
     if (frame.particleBatches.empty()) return;
-    Stream(particleBuffer, frame.particles, particleCapacity);
+    Stream(particleBuffer, frame.particles);
     particleProgram.Use();
     glUniformMatrix4fv(particle.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
     const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
@@ -361,7 +352,7 @@ struct Renderer::Impl {
 
     if (camera != nullptr) {
       if (drawSky) DrawSky(*skyMaterial, view);
-      Stream(instanceBuffer, frame.instances, instanceCapacity);
+      Stream(instanceBuffer, frame.instances);
       // The engine's view mirrors z (a left-handed world), which turns outward faces clockwise on screen.
       glFrontFace(GL_CW);
       glCullFace(GL_BACK);
@@ -438,7 +429,7 @@ RenderResources Renderer::LiveResources() const {
   const auto uiTextures = static_cast<int>(_impl->ui.TextureCount());
   r.Meshes = meshes;
   r.Textures = uiTextures + 1;        // and the UI's plain white
-  r.Buffers = 2 * meshes + 2 + 2;     // the instance and particle buffers, the UI's vertex and index buffers
+  r.Buffers = 2 * meshes + 4 * detail::GlStreamBuffer::kBuffers;  // instances, particles, the UI's vertices and indices
   r.VertexArrays = meshes + 2 + 1;    // the particle and empty ones, the UI's
   r.TextureBytes = _impl->ui.TextureBytes();
   return r;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <tuple>
+#include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -36,11 +36,13 @@ float MaxAxisScale(const glm::mat4& m) {
                              glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
-auto StateOf(const Material& m) { return std::make_tuple(m.Shader(), m.Blend(), m.DoubleSided(), m.FlatShading()); }
-
-bool SameBatch(const auto& a, const auto& b) {
-  return a.mesh == b.mesh && a.subMesh == b.subMesh && StateOf(*a.material) == StateOf(*b.material);
+// The sub-mesh above the shading state: instances of one mesh part sit together.
+std::uint32_t StateOf(int subMesh, const Material& m) {
+  return static_cast<std::uint32_t>(subMesh) << 8U | static_cast<std::uint32_t>(m.Shader()) << 4U |
+         static_cast<std::uint32_t>(m.Blend()) << 2U | (m.DoubleSided() ? 2U : 0U) | (m.FlatShading() ? 1U : 0U);
 }
+
+bool SameBatch(const auto& a, const auto& b) { return a.mesh == b.mesh && a.state == b.state; }
 
 }  // namespace
 
@@ -49,7 +51,7 @@ void FrameBuilder::AppendBatches(std::vector<Entry>& entries, std::vector<MeshBa
     const Entry& head = entries[i];
     MeshBatch batch;
     batch.mesh = head.renderer->GetMesh();
-    batch.subMesh = head.subMesh;
+    batch.subMesh = static_cast<int>(head.state >> 8U);
     batch.shader = head.material->Shader();
     batch.blend = head.material->Blend();
     batch.doubleSided = head.material->DoubleSided();
@@ -58,7 +60,7 @@ void FrameBuilder::AppendBatches(std::vector<Entry>& entries, std::vector<MeshBa
     std::size_t j = i;
     while (j < entries.size() && SameBatch(entries[j], head)) {
       const Entry& e = entries[j];
-      instances.push_back(MeshInstance{e.model, e.material->GetColor(), e.material->Emission()});
+      instances.push_back(MeshInstance{*e.model, e.material->GetColor(), e.material->Emission()});
       ++j;
     }
     batch.count = static_cast<std::uint32_t>(j - i);
@@ -95,15 +97,14 @@ void FrameBuilder::Build(const RenderScene& scene, const FrameView& view) {
       if (material == nullptr) continue;
       if (material->Shader() != MaterialShader::Lit && material->Shader() != MaterialShader::Unlit) continue;
       const float depth = glm::dot(centre - view.cameraPosition, centre - view.cameraPosition);
-      Entry e{renderer, material, mesh, s, depth, model};
+      const Entry e{mesh, StateOf(s, *material), depth, renderer, material, &model};
       (material->Blend() == MaterialBlend::Opaque ? _opaqueEntries : _transparentEntries).push_back(e);
     }
   }
 
   // Opaque: group by state (mesh first, so one mesh's instances sit together); transparent: far to near.
   std::sort(_opaqueEntries.begin(), _opaqueEntries.end(), [](const Entry& a, const Entry& b) {
-    return std::make_tuple(a.mesh, a.subMesh, StateOf(*a.material)) <
-           std::make_tuple(b.mesh, b.subMesh, StateOf(*b.material));
+    return std::less<>{}(a.mesh, b.mesh) || (a.mesh == b.mesh && a.state < b.state);
   });
   std::stable_sort(_transparentEntries.begin(), _transparentEntries.end(),
                    [](const Entry& a, const Entry& b) { return a.depth > b.depth; });

@@ -63,13 +63,16 @@ class FrameBuilder {
   int culled = 0;
 
  private:
+  // One sub-mesh to draw. The model matrix stays the transform's own cached one (nothing moves
+  // while a frame is built); entries sort and batch by (mesh, state), state packing the sub-mesh
+  // and the material's shading state into one number.
   struct Entry {
+    const Mesh* mesh;
+    std::uint32_t state;
+    float depth;
     const MeshRenderer* renderer;
     const Material* material;
-    const Mesh* mesh;
-    int subMesh;
-    float depth;
-    glm::mat4 model;
+    const glm::mat4* model;
   };
   void AppendBatches(std::vector<Entry>& entries, std::vector<MeshBatch>& out);
 

@@ -42,9 +42,8 @@ void GlRenderTarget::Release() {
 
 bool GlRenderTarget::Ensure(glm::ivec2 size, int samples) {
   size = glm::max(size, glm::ivec2(1));
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples = std::clamp(samples, 0, maxSamples);
+  if (_maxSamples < 0) glGetIntegerv(GL_MAX_SAMPLES, &_maxSamples);
+  samples = std::clamp(samples, 0, std::max(_maxSamples, 0));
   if (samples == 1) samples = 0;
   if (_drawFbo != 0 && size == _size && samples == _samples) return true;
   Release();

@@ -44,6 +44,7 @@ class GlRenderTarget {
   GLuint _resolvedColor = 0;
   glm::ivec2 _size{0};
   int _samples = -1;
+  GLint _maxSamples = -1;  // asked once: a query each frame would make a threaded driver wait
 };
 
 }  // namespace engine::detail

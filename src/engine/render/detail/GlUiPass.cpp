@@ -25,8 +25,6 @@ GlUiPass::~GlUiPass() {
   for (auto& [key, t] : _textures) glDeleteTextures(1, &t.id);
   if (_white != 0) glDeleteTextures(1, &_white);
   if (_vao != 0) glDeleteVertexArrays(1, &_vao);
-  if (_vertexBuffer != 0) glDeleteBuffers(1, &_vertexBuffer);
-  if (_indexBuffer != 0) glDeleteBuffers(1, &_indexBuffer);
 }
 
 bool GlUiPass::Initialize() {
@@ -36,20 +34,11 @@ bool GlUiPass::Initialize() {
   _uTexture = _program.Uniform("uTexture");
 
   glGenVertexArrays(1, &_vao);
-  glGenBuffers(1, &_vertexBuffer);
-  glGenBuffers(1, &_indexBuffer);
+  _vertices.Create();
+  _indices.Create();
   glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-  constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, Position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, Uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, Color)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
   glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_white);
@@ -119,11 +108,13 @@ int GlUiPass::Draw(const UiDrawData& data, glm::ivec2 targetSize) {
   glUniform1i(_uTexture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(UiVertex)),
-               data.Vertices.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
-               data.Indices.data(), GL_STREAM_DRAW);
+  // This frame's buffers: the vertex attributes point into the one written, the array keeps the index one.
+  _vertices.Upload(GL_ARRAY_BUFFER, data.Vertices.data(), data.Vertices.size() * sizeof(UiVertex));
+  constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, Position)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, Uv)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, Color)));
+  _indices.Upload(GL_ELEMENT_ARRAY_BUFFER, data.Indices.data(), data.Indices.size() * sizeof(std::uint32_t));
 
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);

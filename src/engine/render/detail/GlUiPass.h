@@ -14,6 +14,7 @@
 
 #include "engine/render/UiDrawData.h"
 #include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/GlStreamBuffer.h"
 
 namespace engine::detail {
 
@@ -51,8 +52,8 @@ class GlUiPass {
   GLint _uAlphaOnly = -1;
   GLint _uTexture = -1;
   GLuint _vao = 0;
-  GLuint _vertexBuffer = 0;
-  GLuint _indexBuffer = 0;
+  GlStreamBuffer _vertices;
+  GlStreamBuffer _indices;
   GLuint _white = 0;
   std::unordered_map<const UiTexture*, CachedTexture> _textures;
   std::int64_t _textureBytes = 0;
