@@ -201,8 +201,11 @@ struct Renderer::Impl {
   }
 
   void DrawMeshBatches(const std::vector<detail::MeshBatch>& batches) {
+    // Batches come sorted by mesh and state, so most of them keep the state of the one before.
     int lit = -1;
     int flat = -1;
+    int culled = -1;
+    int blend = -1;
     for (const detail::MeshBatch& batch : batches) {
       detail::GlMesh* gpu = meshes->Get(batch.mesh);
       if (gpu == nullptr || batch.subMesh >= static_cast<int>(gpu->subMeshes.size())) continue;
@@ -212,12 +215,18 @@ struct Renderer::Impl {
       const int wantFlat = batch.flat ? 1 : 0;
       if (wantLit != lit) glUniform1i(mesh.lit, lit = wantLit);
       if (wantFlat != flat) glUniform1i(mesh.flat, flat = wantFlat);
-      if (batch.doubleSided) {
-        glDisable(GL_CULL_FACE);
-      } else {
-        glEnable(GL_CULL_FACE);
+      if (const int wantCulled = batch.doubleSided ? 0 : 1; wantCulled != culled) {
+        culled = wantCulled;
+        if (culled == 1) {
+          glEnable(GL_CULL_FACE);
+        } else {
+          glDisable(GL_CULL_FACE);
+        }
       }
-      SetBlend(batch.blend);
+      if (const int wantBlend = static_cast<int>(batch.blend); wantBlend != blend) {
+        blend = wantBlend;
+        SetBlend(batch.blend);
+      }
       glBindVertexArray(gpu->vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Current());
       detail::PointMeshInstanceAttributes(batch.first * sizeof(detail::MeshInstance));
