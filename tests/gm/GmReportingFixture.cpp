@@ -69,6 +69,10 @@ bool GmReportingTest::PumpUntilReceived(std::string_view endpoint, std::size_t c
   return PumpUntil([&] { return Server().Received(endpoint).size() >= count; });
 }
 
+bool GmReportingTest::PumpUntilHeld(std::string_view endpoint, std::size_t count) {
+  return PumpUntil([&] { return Server().HeldCount(endpoint) >= count; });
+}
+
 bool GmReportingTest::FramesUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames && !done(); ++i) Frames(1);
   return done();

@@ -49,6 +49,9 @@ class GmReportingTest : public GmTest {
   bool PumpUntilQuiet();
   /// Pumps until the server has stored at least count requests to endpoint.
   bool PumpUntilReceived(std::string_view endpoint, std::size_t count);
+  /// Pumps until the server holds count requests to endpoint (a FaultKind::Hold rule), so they
+  /// stay in flight until the test calls Server().ReleaseHeld(endpoint).
+  bool PumpUntilHeld(std::string_view endpoint, std::size_t count = 1);
   /// Runs frames of 1/60 s until done() holds, at most maxFrames; returns done().
   bool FramesUntil(const std::function<bool()>& done, int maxFrames = 30);
   /// Runs frames of dt seconds until seconds of game and real time have passed.

@@ -242,11 +242,11 @@ TEST_F(GmProgressTest, StepNamesThatNeedEscapingStillStoreReadableTables) {
 TEST_F(GmProgressTest, StepFinishedDuringASendIsQueuedStoredAndSentRightAfter) {
   SeedProgress(1);
   StartOnline();
-  Fault(kEndpoint, gmdev::FaultKind::Delay, -1, 1, /*delayMs=*/500);
+  Fault(kEndpoint, gmdev::FaultKind::Hold);
   Progress().StartProgress();
   Seconds(3.0F);
   Progress().StopProgress(1);
-  Frames(1);  // the send routine takes its first step and posts
+  Frames(1);  // the send routine takes its first step and posts (the server holds the answer)
   ASSERT_TRUE(SendRunning());
 
   Progress().StartProgress();
@@ -258,6 +258,8 @@ TEST_F(GmProgressTest, StepFinishedDuringASendIsQueuedStoredAndSentRightAfter) {
   EXPECT_EQ(Stored(kStore), R"({"m_keys":["L0011","L0020"],"m_values":[)" + Record("L001", 1, 3, 1) + "," +
                                 Record("L002", 1, 0, 0) + "]}");
 
+  ASSERT_TRUE(PumpUntilHeld(kEndpoint));
+  Server().ReleaseHeld(kEndpoint);
   ASSERT_TRUE(PumpUntil([] { return !SendRunning(); }));
   EXPECT_TRUE(Logged("[ZelGm] : Adding Waiting Progress: L0020 to Finalized Dictionary"));
   EXPECT_TRUE(Progress().WaitingProgress().empty());

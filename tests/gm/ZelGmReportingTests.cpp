@@ -304,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GmAccountTest, PaymentsWaitForTheHandshakeAndTwoInFlightAreBothAnswered) {
   StartServer();
+  Fault("payment", gmdev::FaultKind::Hold, -1, /*count=*/2);
   StartOffline();
   std::vector<bool> outcomes;
   const auto record = [&](bool accepted, const std::optional<JsonMap>&) { outcomes.push_back(accepted); };
@@ -312,7 +313,11 @@ TEST_F(GmAccountTest, PaymentsWaitForTheHandshakeAndTwoInFlightAreBothAnswered) 
   Frames(2);
   EXPECT_TRUE(outcomes.empty());
   GoOnline();
+  // The server holds both answers, so both payments are in flight at once.
+  ASSERT_TRUE(PumpUntilHeld("payment", 2));
   EXPECT_TRUE(Reporting().IsPaymentInProgress());
+  EXPECT_TRUE(outcomes.empty());
+  Server().ReleaseHeld("payment");
   ASSERT_TRUE(PumpUntilQuiet());
   EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
   const auto requests = Requests("payment");

@@ -119,16 +119,18 @@ TEST_F(GmSessionTest, ForegroundTimeGoesOutEveryThirtySecondsAndAtEachPauseThenI
 
 TEST_F(GmSessionTest, PauseWhileAReportIsInFlightCarriesTheSecondsToTheNextReport) {
   StartPinned();
-  Fault(kData, gmdev::FaultKind::Delay, -1, 1, /*delayMs=*/1000);
+  Fault(kData, gmdev::FaultKind::Hold);
   Seconds(5.0F);
   World().SetPaused(true);
-  Frames(1);  // the report is on its way
+  Frames(1);  // the report is on its way (and held by the server)
   ASSERT_TRUE(Session().IsSessionDataUpdateInProgress());
   Foreground();
   Seconds(2.0F);
   World().SetPaused(true);
   EXPECT_TRUE(Logged("[ZelGmSessionReporting] : Task Is Already Running!"));
   EXPECT_EQ(Session().Duration(), 2);
+  ASSERT_TRUE(PumpUntilHeld(kData));
+  Server().ReleaseHeld(kData);
   ASSERT_TRUE(PumpUntilQuiet());
   EXPECT_EQ(Session().Duration(), 2);
 
@@ -232,16 +234,19 @@ TEST_F(GmSessionTest, FailedConfirmationIsRetriedAfterTenSeconds) {
 
 TEST_F(GmSessionTest, KeysDeliveredWhileAConfirmationIsInFlightAreConfirmedLater) {
   StartPinned();
-  Fault(kSuccess, gmdev::FaultKind::Delay, -1, 1, /*delayMs=*/1000);
+  Fault(kSuccess, gmdev::FaultKind::Hold);
   Seconds(5.0F);
   World().SetPaused(true);
-  ASSERT_TRUE(PumpUntilReceived(kData, 1));
-  Frames(3);  // the confirmation of the first key is on its way (and held by the server)
+  ASSERT_TRUE(PumpUntilHeld(kSuccess));  // the confirmation of the first key is held by the server
   Foreground();
   Seconds(2.0F);
-  Background();
+  World().SetPaused(true);
   const std::string a = Key(1'704'067'200);
   const std::string b = Key(1'704'067'201);
+  // The second key is delivered while the first one's confirmation is still in flight.
+  ASSERT_TRUE(PumpUntil([&] { return Session().UpdatedSessionDataKeyString() == a + "," + b; }));
+  Server().ReleaseHeld(kSuccess);
+  ASSERT_TRUE(PumpUntilQuiet());
   EXPECT_EQ(Server().ConfirmedSessionKeys(), std::vector<std::string>{a});
   EXPECT_EQ(Session().UpdatedSessionDataKeyString(), b);
 

@@ -246,17 +246,19 @@ TEST_F(WebRequestTests, HttpErrorStatusesAreProtocolErrorsWithTheirBody) {
 }
 
 TEST_F(WebRequestTests, TimeOutEndsASlowRequestAsConnectionError) {
+  // The server holds the answer for 10 s; the time-out leaves a loaded machine time for the
+  // TLS handshake, and the bound only tells the time-out from the server's late answer.
   const auto request = WebRequest::Post(_server.Url("/hold"), WebForm());
-  request->SetTimeoutSeconds(1);
+  request->SetTimeoutSeconds(2);
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(SendAndWait(*request, 5s));
+  ASSERT_TRUE(SendAndWait(*request, 9s));
   const auto elapsed = std::chrono::steady_clock::now() - start;
 
   EXPECT_EQ(request->ResultKind(), WebRequestResult::ConnectionError);
   EXPECT_EQ(request->Error(), "Request timeout");
   EXPECT_EQ(request->ResponseCode(), 0);
-  EXPECT_GE(elapsed, 900ms);
-  EXPECT_LT(elapsed, 4s);
+  EXPECT_GE(elapsed, 1900ms);
+  EXPECT_LT(elapsed, 8s);
   EXPECT_EQ(_server.RequestCount(), 1U);
 }
 

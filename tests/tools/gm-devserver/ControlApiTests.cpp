@@ -2,6 +2,8 @@
 
 #include "gmdev/Endpoints.h"
 
+#include <future>
+
 namespace gmdev::test {
 namespace {
 
@@ -75,6 +77,31 @@ TEST_F(DevServerTest, ControlApiShowsWhatTheServerHolds) {
     ASSERT_TRUE(cleared);
     EXPECT_EQ(cleared->status, 200);
     EXPECT_TRUE(server->Received().empty());
+}
+
+TEST_F(DevServerTest, ControlApiReleasesHeldRequests) {
+    auto server = StartServer();
+    auto client = TrustingClient(*server);
+    const httplib::Result set = client->Post("/control/faults", TokenHeader(*server),
+                                             R"({"endpoint":"initialize","kind":"hold","count":1})", "application/json");
+    ASSERT_TRUE(set);
+    ASSERT_EQ(set->status, 200) << set->body;
+    const DevServer& running = *server;
+    auto pending = std::async(std::launch::async, [&running] {
+        return Post(running, "initialize", WithCredentials({{"deviceId", "d"}}), std::chrono::seconds(60));
+    });
+    ASSERT_TRUE(WaitUntil([&] { return server->HeldCount(Endpoints::Initialize) == 1; }));
+
+    const httplib::Result unnamed = client->Post("/control/release", TokenHeader(*server), "", "application/json");
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(unnamed->status, 400);
+    const httplib::Result released =
+        client->Post("/control/release?endpoint=initialize", TokenHeader(*server), "", "application/json");
+    ASSERT_TRUE(released);
+    EXPECT_EQ(Json::parse(released->body)["released"], 1);
+    const httplib::Result answer = pending.get();
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(Json::parse(answer->body)["ServerReturnCode"], 0);
 }
 
 TEST_F(DevServerTest, ControlApiSwitchesFaultsGamesAndTheClock) {

@@ -1,6 +1,7 @@
 #include "DevServerFixture.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace gmdev::test {
 
@@ -77,6 +78,17 @@ std::unique_ptr<httplib::SSLClient> DevServerTest::TrustingClient(const DevServe
     client->set_connection_timeout(std::chrono::seconds(5));
     client->set_read_timeout(std::chrono::seconds(5));
     return client;
+}
+
+bool DevServerTest::WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 httplib::Result DevServerTest::Post(const DevServer& server, const std::string& endpoint, const Form& form,

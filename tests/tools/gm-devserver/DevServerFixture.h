@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,6 +54,9 @@ protected:
     static nlohmann::json Initialize(const DevServer& server, const std::string& deviceId);
     /// An HTTPS client for the control API (or any path) that trusts the server.
     static std::unique_ptr<httplib::SSLClient> TrustingClient(const DevServer& server);
+    /// Waits for the server's threads (for an event, not for a time): true once done() holds,
+    /// false after a limit far above what any machine needs.
+    static bool WaitUntil(const std::function<bool()>& done);
 
     std::filesystem::path _dataDir;
 };

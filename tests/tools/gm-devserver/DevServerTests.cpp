@@ -395,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DevServerTest, NoAnswerHoldsTheConnectionUntilTheClientGivesUp) {
     auto server = StartServer();
-    ASSERT_TRUE(server->SetFault(Endpoints::Initialize, {FaultKind::NoAnswer, 2'000, -1, 1}));
+    // Held up to the hold limit (20 s), far beyond the client's 300 ms however slow the machine.
+    ASSERT_TRUE(server->SetFault(Endpoints::Initialize, {FaultKind::NoAnswer, 0, -1, 1}));
 
     const httplib::Result result = Post(*server, "initialize", WithCredentials({{"deviceId", "device-a"}}),
                                         std::chrono::milliseconds(300));
@@ -420,9 +421,51 @@ TEST_F(DevServerTest, StopReleasesAHeldConnectionAtOnce) {
 
     const auto start = std::chrono::steady_clock::now();
     server->Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // Well below the 20 s hold limit, with room for a loaded machine to join the workers.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     const httplib::Result result = pending.get();
     EXPECT_TRUE(!result || result->status == 503);
+}
+
+TEST_F(DevServerTest, HoldKeepsRequestsUntilReleasedThenAnswersThemNormally) {
+    auto server = StartServer();
+    ASSERT_TRUE(server->SetFault(Endpoints::Initialize, {FaultKind::Hold, 0, -1, 2}));
+    const DevServer& running = *server;
+    const auto handshake = [&running](const char* device) {
+        return std::async(std::launch::async, [&running, device] {
+            return Post(running, "initialize", WithCredentials({{"deviceId", device}}), std::chrono::seconds(60));
+        });
+    };
+    auto first = handshake("device-a");
+    auto second = handshake("device-b");
+    ASSERT_TRUE(WaitUntil([&] { return server->HeldCount(Endpoints::Initialize) == 2; }));
+    EXPECT_TRUE(server->Received(Endpoints::Initialize).empty()) << "a held request is stored once it is answered";
+    EXPECT_EQ(server->ReleaseHeld(Endpoints::Payment), 0U);
+
+    EXPECT_EQ(server->ReleaseHeld(Endpoints::Initialize), 2U);
+    for (auto* pending : {&first, &second}) {
+        const httplib::Result result = pending->get();
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(Json::parse(result->body)["ServerReturnCode"], 0);
+    }
+    EXPECT_EQ(server->HeldCount(Endpoints::Initialize), 0U);
+    EXPECT_EQ(server->Received(Endpoints::Initialize).size(), 2U);
+    EXPECT_EQ(server->Players().size(), 2U) << "a released request takes effect";
+}
+
+TEST_F(DevServerTest, StopAnswersAHeldRequestAtOnce) {
+    auto server = StartServer();
+    ASSERT_TRUE(server->SetFault(Endpoints::Initialize, {FaultKind::Hold, 0, -1, 0}));
+    const DevServer& running = *server;
+    auto pending = std::async(std::launch::async, [&running] {
+        return Post(running, "initialize", WithCredentials({{"deviceId", "device-a"}}), std::chrono::seconds(60));
+    });
+    ASSERT_TRUE(WaitUntil([&] { return server->HeldCount(Endpoints::Initialize) == 1; }));
+    server->Stop();
+    const httplib::Result result = pending.get();
+    EXPECT_TRUE(!result || result->status == 503);
+    EXPECT_TRUE(server->Players().empty());
 }
 
 TEST_F(DevServerTest, FaultsCanTargetEveryEndpointAndBeCleared) {

@@ -7,6 +7,7 @@
 #include "gmdev/detail/DashboardService.h"
 #include "gmdev/detail/FaultTable.h"
 #include "gmdev/detail/GameRegistry.h"
+#include "gmdev/detail/HoldGate.h"
 #include "gmdev/detail/PrivateFile.h"
 #include "gmdev/detail/Secrets.h"
 #include "gmdev/detail/SelfSignedCertificate.h"
@@ -111,6 +112,7 @@ public:
     detail::FaultTable _faults;
     detail::ServerClock _clock;
     detail::StopSignal _stop;
+    detail::HoldGate _holds;
     std::unique_ptr<detail::Store> _store;
     std::unique_ptr<detail::TrackerService> _tracker;
     std::unique_ptr<detail::ControlApi> _control;
@@ -174,10 +176,11 @@ Result<int> DevServer::Impl::Start() {
         return Result<int>::Fail("cannot load the TLS certificate");
     }
     _stop.Reset();
+    _holds.Reset();
     auto tracker = std::make_unique<detail::TrackerService>(
-        *_store, _games, _faults, _clock, _stop,
+        *_store, _games, _faults, _clock, _stop, _holds,
         detail::TrackerService::Settings{_config.holdLimit, _config.logRequests});
-    auto control = std::make_unique<detail::ControlApi>(*_store, _games, _faults, _clock, token);
+    auto control = std::make_unique<detail::ControlApi>(*_store, _games, _faults, _holds, _clock, token);
     auto dashboard = std::make_unique<detail::DashboardService>(*_dashboardQueries, _games, token);
 
     // One request per connection: an idle kept-alive connection would otherwise keep
@@ -291,6 +294,7 @@ void DevServer::Impl::Stop() {
     }
     // Release delayed and held requests first, so the workers can finish.
     _stop.Trigger();
+    _holds.Stop();
     _server->stop();
     if (_listenThread.joinable()) {
         _listenThread.join();
@@ -365,6 +369,14 @@ void DevServer::ClearFault(std::string_view endpoint) {
 
 void DevServer::ClearFaults() {
     _impl->_faults.ClearAll();
+}
+
+std::size_t DevServer::HeldCount(std::string_view endpoint) const {
+    return _impl->_holds.Count(endpoint);
+}
+
+std::size_t DevServer::ReleaseHeld(std::string_view endpoint) {
+    return _impl->_holds.Release(endpoint);
 }
 
 std::vector<ReceivedRequest> DevServer::Received(std::string_view endpoint) const {

@@ -8,7 +8,7 @@
 //
 //   Lifecycle    Start, Stop, IsRunning, Port, BaseUrl, CaFile, ControlToken
 //   Games        UpsertGame, SetServerTime
-//   Faults       SetFault, ClearFault, ClearFaults
+//   Faults       SetFault, ClearFault, ClearFaults, HeldCount, ReleaseHeld
 //   Queries      Received, Players, ProgressRecords, SessionData, ConfirmedSessionKeys,
 //                WaitForRequests, ClearRecords
 
@@ -70,6 +70,10 @@ public:
     void ClearFault(std::string_view endpoint);
     /// Removes every fault rule.
     void ClearFaults();
+    /// The number of requests to `endpoint` a Hold fault holds now (not yet in Received()).
+    [[nodiscard]] std::size_t HeldCount(std::string_view endpoint) const;
+    /// Lets the requests held on `endpoint` go on to their normal answers; returns how many.
+    std::size_t ReleaseHeld(std::string_view endpoint);
 
     /// Received tracker requests in arrival order; an empty `endpoint` means all of them.
     [[nodiscard]] std::vector<ReceivedRequest> Received(std::string_view endpoint = {}) const;

@@ -6,7 +6,7 @@
 namespace gmdev {
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 10> Names = {{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 11> Names = {{
     {FaultKind::None, "none"},
     {FaultKind::Delay, "delay"},
     {FaultKind::NoAnswer, "noAnswer"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<FaultKind, std::string_view>, 10> Names = {{
     {FaultKind::StalledBody, "stalledBody"},
     {FaultKind::NullCode, "nullCode"},
     {FaultKind::TextCode, "textCode"},
+    {FaultKind::Hold, "hold"},
 }};
 
 } // namespace

@@ -17,10 +17,11 @@ enum class FaultKind : int {
     StalledBody = 7,   ///< HTTP 200 and half of {"ServerReturnCode":0}, then the body stalls (hold limit).
     NullCode = 8,      ///< HTTP `httpStatus` with {"ServerReturnCode":null}.
     TextCode = 9,      ///< HTTP `httpStatus` with {"ServerReturnCode":"<returnCode>"} (a text, not a number).
+    Hold = 10,         ///< Hold the request until DevServer::ReleaseHeld (no limit), then answer normally.
 };
 
 /// One fault rule for an endpoint. Every kind first waits `delayMs`.
-/// Faults other than Delay replace the request's effects: the request is recorded
+/// Faults other than Delay and Hold replace the request's effects: the request is recorded
 /// as received, but no player, progress or session data is stored for it.
 struct Fault {
     FaultKind kind = FaultKind::None;
@@ -38,7 +39,7 @@ struct Fault {
 };
 
 /// The stable text name of a fault kind ("none", "delay", "noAnswer", "http500",
-/// "malformedBody", "returnCode", "cutBody", "stalledBody", "nullCode", "textCode"),
+/// "malformedBody", "returnCode", "cutBody", "stalledBody", "nullCode", "textCode", "hold"),
 /// used by the config and the control API.
 std::string_view FaultKindName(FaultKind kind);
 

@@ -4,6 +4,7 @@
 #include "gmdev/detail/ControlToken.h"
 #include "gmdev/detail/FaultTable.h"
 #include "gmdev/detail/GameRegistry.h"
+#include "gmdev/detail/HoldGate.h"
 #include "gmdev/detail/JsonCodec.h"
 #include "gmdev/detail/Secrets.h"
 #include "gmdev/detail/ServerClock.h"
@@ -44,8 +45,9 @@ OrderedJson ListOf(const Records& records) {
 
 } // namespace
 
-ControlApi::ControlApi(Store& store, GameRegistry& games, FaultTable& faults, ServerClock& clock, std::string token)
-    : _store(store), _games(games), _faults(faults), _clock(clock), _token(std::move(token)) {}
+ControlApi::ControlApi(Store& store, GameRegistry& games, FaultTable& faults, HoldGate& holds, ServerClock& clock,
+                       std::string token)
+    : _store(store), _games(games), _faults(faults), _holds(holds), _clock(clock), _token(std::move(token)) {}
 
 void ControlApi::Register(httplib::Server& server) {
     // Every route goes through this gate; an empty configured token never matches.
@@ -108,6 +110,14 @@ void ControlApi::Register(httplib::Server& server) {
             _faults.ClearAll();
         }
         Reply(response, 200, OrderedJson{{"cleared", true}});
+    }));
+
+    server.Post("/control/release", guarded([this](const httplib::Request& request, httplib::Response& response) {
+        if (!request.has_param("endpoint")) {
+            ReplyError(response, 400, "expected ?endpoint=NAME");
+            return;
+        }
+        Reply(response, 200, OrderedJson{{"released", _holds.Release(request.get_param_value("endpoint"))}});
     }));
 
     server.Post("/control/games", guarded([this](const httplib::Request& request, httplib::Response& response) {

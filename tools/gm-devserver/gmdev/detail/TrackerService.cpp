@@ -6,6 +6,7 @@
 #include "gmdev/detail/FaultTable.h"
 #include "gmdev/detail/FormDecoder.h"
 #include "gmdev/detail/GameRegistry.h"
+#include "gmdev/detail/HoldGate.h"
 #include "gmdev/detail/Secrets.h"
 #include "gmdev/detail/ServerClock.h"
 #include "gmdev/detail/StopSignal.h"
@@ -98,8 +99,8 @@ std::string AnswerBody(int returnCode, const Json& members) {
 } // namespace
 
 TrackerService::TrackerService(Store& store, const GameRegistry& games, FaultTable& faults, const ServerClock& clock,
-                               const StopSignal& stop, Settings settings)
-    : _store(store), _games(games), _faults(faults), _clock(clock), _stop(stop), _settings(settings) {}
+                               const StopSignal& stop, HoldGate& holds, Settings settings)
+    : _store(store), _games(games), _faults(faults), _clock(clock), _stop(stop), _holds(holds), _settings(settings) {}
 
 TrackerAnswer TrackerService::Handle(const IncomingRequest& incoming) {
     ReceivedRequest record;
@@ -133,7 +134,9 @@ TrackerAnswer TrackerService::Handle(const IncomingRequest& incoming) {
             // The client has given up or the server is stopping; nobody reads this.
             return {503, {}};
         }
-        if (fault->delayMs > 0 && !_stop.WaitFor(std::chrono::milliseconds(fault->delayMs))) {
+        const bool cutShort = (fault->delayMs > 0 && !_stop.WaitFor(std::chrono::milliseconds(fault->delayMs))) ||
+                              (fault->kind == FaultKind::Hold && !_holds.Hold(record.endpoint));
+        if (cutShort) {
             record.returnCode = Code(ReturnCode::ServerError);
             return Finish(record, {}, {503, AnswerBody(Code(ReturnCode::ServerError), Json::object())});
         }
@@ -161,6 +164,7 @@ TrackerAnswer TrackerService::Handle(const IncomingRequest& incoming) {
         case FaultKind::None:
         case FaultKind::Delay:
         case FaultKind::NoAnswer:
+        case FaultKind::Hold:
             break;
         }
     }

@@ -13,6 +13,7 @@ namespace gmdev::detail {
 
 class FaultTable;
 class GameRegistry;
+class HoldGate;
 class ServerClock;
 class StopSignal;
 class Store;
@@ -52,10 +53,10 @@ public:
 
     /// Uses the given parts, which must outlive the service.
     TrackerService(Store& store, const GameRegistry& games, FaultTable& faults, const ServerClock& clock,
-                   const StopSignal& stop, Settings settings);
+                   const StopSignal& stop, HoldGate& holds, Settings settings);
 
     /// Handles one request; blocks for a delay or a held connection (bounded, and
-    /// released by the stop signal).
+    /// released by the stop signal) or for a hold until it is released.
     TrackerAnswer Handle(const IncomingRequest& incoming);
 
 private:
@@ -86,6 +87,7 @@ private:
     FaultTable& _faults;
     const ServerClock& _clock;
     const StopSignal& _stop;
+    HoldGate& _holds;
     Settings _settings;
 };
 
