@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/io/Settings.h"
 
 namespace ZelkorGM {
@@ -12,7 +14,7 @@ engine::Result<std::string> ReadUrl(const engine::Settings& settings, std::strin
   auto value = settings.GetString(key, fallback);
   if (!value) return engine::Error{value.ErrorMessage()};
   if (!value.Value().starts_with("https://")) {
-    return engine::Error{"'" + std::string(key) + "' must be an https URL"};
+    return engine::Error{fmt::format("'{}' must be an https URL", key)};
   }
   return std::move(value).Value();
 }
@@ -33,7 +35,7 @@ engine::Result<GmSettings> GmSettings::FromSettings(engine::Settings& settings, 
   if (!gameId) return engine::Error{gameId.ErrorMessage()};
   if (gameId.Value() < std::numeric_limits<std::int32_t>::min() ||
       gameId.Value() > std::numeric_limits<std::int32_t>::max()) {
-    return engine::Error{"'" + std::string(GameIdKey) + "' must fit a 32-bit integer"};
+    return engine::Error{fmt::format("'{}' must fit a 32-bit integer", GameIdKey)};
   }
   result.gameId = static_cast<std::int32_t>(gameId.Value());
 

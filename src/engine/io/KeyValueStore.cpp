@@ -82,7 +82,12 @@ bool IsDamageCode(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const std::filesystem::path& path) {
+  // Appended, not "'" + text: GCC 12 sees a false overlap in the insert that operator+ makes.
+  std::string quoted(1, '\'');
+  quoted.append(path.string()).push_back('\'');
+  return quoted;
+}
 
 // Why an open attempt failed: damage means the file should be moved aside and
 // replaced; anything else (permissions, locks, full disk) leaves it alone.

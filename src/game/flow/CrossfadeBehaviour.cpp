@@ -39,7 +39,11 @@ void CrossfadeBehaviour::KillRunningFade() {
 void CrossfadeBehaviour::FadeTo(engine::Image& image, glm::vec4 color, float seconds, std::function<void()> onComplete) {
   engine::Weak<engine::Image> target(&image);
   engine::Tweens::Manager()
-      .To<glm::vec4>([target] { return target.Get() != nullptr ? target.Get()->Color() : glm::vec4(0.0F); },
+      .To<glm::vec4>(
+          [target] {
+            const engine::Image* i = target.Get();
+            return i != nullptr ? i->Color() : glm::vec4(0.0F);
+          },
                      [target](glm::vec4 c) {
                        if (engine::Image* i = target.Get()) i->SetColor(c);
                      },

@@ -45,39 +45,41 @@ std::string InGameController::GetLevelToLoad(int playerLevel) const {
   return _levelList[static_cast<std::size_t>((std::max(playerLevel, 1) - 1) % count)];
 }
 
-bool InGameController::InstantiateLevel(const std::string& name) {
+LevelBehaviour* InGameController::InstantiateLevel(const std::string& name) {
   auto built = LevelTemplate::Instantiate("Levels/Level_" + name, GetScene());
   if (!built) {
     engine::Log::Error(fmt::format("Level {} cannot be played and is skipped: {}", name, built.ErrorMessage()));
-    return false;
+    return nullptr;
   }
   auto* level = built.Value()->GetComponent<LevelBehaviour>();
   if (level == nullptr) {
     engine::Log::Error(fmt::format("Level {} has no level root and is skipped", name));
     GetScene().Destroy(*built.Value());
-    return false;
+    return nullptr;
   }
   _currentLevel = level;
   _currentLevelName = name;
-  return true;
+  return level;
 }
 
 void InGameController::Initialize(std::function<void()> callback) {
   const int playerLevel = PlayerData::Instance().PlayerLevel();
   std::string name = GetLevelToLoad(playerLevel);
-  bool loaded = !name.empty() && InstantiateLevel(name);
+  LevelBehaviour* level = name.empty() ? nullptr : InstantiateLevel(name);
   // A broken level of the list is passed over: the next names are tried in turn, once each.
   const std::size_t count = _fixedLevel ? 0 : _levelList.size();
   const std::size_t first =
       count == 0 ? 0 : static_cast<std::size_t>((std::max(playerLevel, 1) - 1) % static_cast<int>(count));
-  for (std::size_t step = 1; !loaded && step < count; ++step) loaded = InstantiateLevel(_levelList[(first + step) % count]);
-  if (!loaded) {
+  for (std::size_t step = 1; level == nullptr && step < count; ++step) {
+    level = InstantiateLevel(_levelList[(first + step) % count]);
+  }
+  if (level == nullptr) {
     engine::Log::Error("No level can be played: every level of the list failed to load");
     return;
   }
   engine::Log::Info(fmt::format("Level {} started (player level {})", _currentLevelName, playerLevel));
   engine::Weak<InGameController> self(this);
-  _currentLevel.Get()->Initialize([self, callback = std::move(callback)] {
+  level->Initialize([self, callback = std::move(callback)] {
     InGameController* controller = self.Get();
     if (controller == nullptr) return;
     if (auto* panels = ZelkorNavigation::Nav::Panel()) panels->ChangePanel(GameContentTypes::InGamePanel);

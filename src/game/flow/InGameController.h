@@ -76,7 +76,8 @@ class InGameController : public ZelkorUtils::SingletonBehaviour<InGameController
  private:
   void OnLevelCompleted(bool isSuccess, int multiplier);
   engine::Routine EndGameRoutine(bool success, int multiplier);
-  bool InstantiateLevel(const std::string& name);
+  /// Builds the level template name and makes it the current level; nullptr (logged) when it cannot be played.
+  LevelBehaviour* InstantiateLevel(const std::string& name);
 
   engine::Weak<LevelBehaviour> _currentLevel;
   std::string _currentLevelName;

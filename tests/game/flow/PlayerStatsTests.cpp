@@ -68,6 +68,17 @@ TEST_F(StatsFixture, FirstRunWritesEveryDefault) {
   EXPECT_FALSE(PlayerStats::HasStat("LeaderboardLeagueIndex"));
 }
 
+TEST_F(StatsFixture, ANullStatIsNotRegisteredSoLoadingAndSavingPassItOver) {
+  Velmora::Plugins::VelStats::StatsTable table;
+  table.Add("ghost", nullptr);
+  EXPECT_EQ(table.Count(), 0U);
+  PlayerStats::Initialize(&table);
+  EXPECT_FALSE(PlayerStats::HasStat("ghost"));
+  EXPECT_TRUE(PlayerStats::SaveDirtyStats());
+  EXPECT_EQ(store->Count(), 0U);
+  PlayerStats::Initialize(nullptr);  // the table goes out of scope
+}
+
 TEST_F(StatsFixture, WritesAreClampedAndOnlyChangesMarkDirty) {
   Initialize();
   int changed = 0;

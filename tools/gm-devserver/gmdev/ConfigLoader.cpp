@@ -1,5 +1,6 @@
 #include "gmdev/ConfigLoader.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
 
@@ -76,8 +77,7 @@ public:
         }
         const auto* value = node->as_integer();
         if (value == nullptr || value->get() < min || value->get() > max) {
-            return Fail(where, "\"" + std::string(key) + "\" must be an integer from " + std::to_string(min) +
-                                   " to " + std::to_string(max));
+            return Fail(where, fmt::format("\"{}\" must be an integer from {} to {}", key, min, max));
         }
         out = value->get();
         return true;
@@ -90,7 +90,7 @@ public:
         }
         const auto* value = node->as_string();
         if (value == nullptr) {
-            return Fail(where, "\"" + std::string(key) + "\" must be a string");
+            return Fail(where, fmt::format("\"{}\" must be a string", key));
         }
         out = value->get();
         return true;

@@ -14,6 +14,7 @@ using Models::BaseStat;
 using Models::DateTime;
 
 void StatsTable::Add(std::string key, std::unique_ptr<BaseStat> stat) {
+  if (stat == nullptr) return;
   for (std::size_t i = 0; i < _keys.size(); ++i) {
     if (_keys[i] == key) {
       _stats[i] = std::move(stat);
@@ -46,8 +47,8 @@ void PlayerStats::Initialize(StatsTable* stats) {
   for (const std::string& key : _stats->Keys()) {
     if (_store != nullptr && _store->HasKey(key)) {
       PopulateFromStore(key);
-    } else {
-      SaveToStore(key, _stats->Find(key)->GetStatType());
+    } else if (const BaseStat* stat = _stats->Find(key)) {
+      SaveToStore(key, stat->GetStatType());
     }
   }
   ZelkorCoroutine::CoroutineController::StartCoroutine(SavePlayerStatsCoroutine(15.0F), false, {});
@@ -136,8 +137,9 @@ bool PlayerStats::SaveDirtyStats() {
   if (_stats == nullptr) return true;
   std::vector<std::string> dirty;
   for (const std::string& key : _stats->Keys()) {
+    const BaseStat* stat = _stats->Find(key);
     const bool held = std::find(_heldKeys.begin(), _heldKeys.end(), key) != _heldKeys.end();
-    if (_stats->Find(key)->IsDirty() && !held) dirty.push_back(key);
+    if (stat != nullptr && stat->IsDirty() && !held) dirty.push_back(key);
   }
   if (dirty.empty()) return true;
   if (_store != nullptr) {

@@ -23,7 +23,7 @@ namespace Velmora::Plugins::VelStats {
 /// Registered stats by key, in registration order.
 class StatsTable {
  public:
-  /// Registers a stat under key (replacing an earlier one with that key).
+  /// Registers a stat under key (replacing an earlier one with that key); a null stat is not registered.
   void Add(std::string key, std::unique_ptr<Models::BaseStat> stat);
   /// The stat under key, or nullptr.
   Models::BaseStat* Find(const std::string& key) const;

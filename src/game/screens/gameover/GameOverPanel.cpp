@@ -106,7 +106,7 @@ void GameOverPanel::SetInteraction(bool on) {
 
 void GameOverPanel::UpdatePanel() {
   SetInteraction(false);
-  if (engine::Text* earned = _earnedAmountText.Get()) earned->SetText("+" + std::to_string(_params->EarnedCoin));
+  if (engine::Text* earned = _earnedAmountText.Get()) earned->SetText(fmt::format("+{}", _params->EarnedCoin));
   SetResultEarnedAmount(_params->EarnedCoin);
   if (engine::Text* message = _resultMessage.Get()) {
     message->SetText(_params->IsSuccess ? fmt::format("LEVEL {0}\nCOMPLETED!", PlayerData::Instance().PlayerLevel())

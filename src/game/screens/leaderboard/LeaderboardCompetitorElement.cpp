@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
@@ -26,7 +28,7 @@ void LeaderboardCompetitorElement::SetData(const std::string& name, int position
 }
 
 void LeaderboardCompetitorElement::ShowPosition(int position) {
-  if (_positionText != nullptr) _positionText->SetText("#" + std::to_string(position));
+  if (_positionText != nullptr) _positionText->SetText(fmt::format("#{}", position));
 }
 
 void LeaderboardCompetitorElement::UpdatePosition(int newPosition, float duration) {
