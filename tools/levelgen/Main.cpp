@@ -6,6 +6,7 @@
 //   levelgen info NAME             where a level's jump points and gates are
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Authoring.h"
+#include "FlightSearch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -33,6 +35,8 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/ObscuredStore.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/camera/GateFade.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/models/PlayerData.h"
@@ -41,6 +45,7 @@
 #include "game/level/LevelTemplate.h"
 #include "game/runner/InteractableBehaviour.h"
 #include "game/runner/JumpPoint.h"
+#include "game/runner/LeaderLogBehaviour.h"
 #include "game/runner/PathBehaviour.h"
 
 namespace {
@@ -50,11 +55,12 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::fputs(
-      "usage: levelgen generate [DIR] | check [-v] [NAME...] | trace NAME [STYLE] | info NAME | AUTHORING COMMAND\n"
+      "usage: levelgen generate [DIR] | check [-v] [-j N] [NAME...] | trace NAME [STYLE] | info NAME | AUTHORING COMMAND\n"
       "  generate     write the shipped level templates (default DIR: assets/Levels)\n"
       "  check        play each level with the idle, novice, diver and searching bots, print their table and\n"
       "               judge the level by its rules; non-zero exit when one fails (-v: every run's events;\n"
-      "               -j N: N worker processes, default one a core; the output is the same for any N)\n"
+      "               -j N: N levels at once, default one a core; the output is the same for any N); the\n"
+      "               searching bot's column shows the timing it chose per flight\n"
       "  trace        one run's events; STYLE is diver (default), idle, novice or searching\n"
       "  info         where a level's jump points and gates are, and the slope there\n"
       "authoring commands, each editing a template file in place:\n",
@@ -96,6 +102,8 @@ struct HeadlessGame {
     ::Game::Scripts::Models::PlayerData::Instance().SetFirstLevelCompleted(true);
     ::Game::Scripts::Models::PlayerData::Instance().SetDiveTutorialShown(true);
     GameScene::Build(*world);
+    // Nothing is drawn: gate blocks need not fade.
+    if (auto* fade = world->GetSystem<GateFade>()) fade->Active = false;
   }
   ~HeadlessGame() {
     world->GetScene().Clear();
@@ -106,19 +114,6 @@ struct HeadlessGame {
   HeadlessGame(const HeadlessGame&) = delete;
   HeadlessGame& operator=(const HeadlessGame&) = delete;
 };
-
-std::optional<BotResult> PlayOnce(const std::string& name, BotStyle style, std::string& error,
-                                  DiveTiming timing = LevelBot::DiverTiming) {
-  HeadlessGame game;
-  auto built = LevelTemplate::Instantiate("Levels/Level_" + name, game.world->GetScene());
-  if (!built) {
-    error = built.ErrorMessage();
-    return std::nullopt;
-  }
-  auto* level = built.Value()->GetComponent<QuendraLevelBehaviour>();
-  level->Initialize(nullptr);
-  return LevelBot::Play(*game.world, *level, style, 180.0F, timing);
-}
 
 void PrintEvents(const BotResult& r) {
   for (const std::string& e : r.Events) std::printf("         %s\n", e.c_str());
@@ -133,20 +128,14 @@ std::string Summary(const BotResult& r) {
   return line;
 }
 
-// One headless run of the check: a level, a bot, and for the searching bot the timing it tries.
-struct Job {
-  std::size_t level = 0;
-  BotStyle style = BotStyle::Diver;
-  std::size_t timing = 0;
-};
-
 nlohmann::json ToJson(const std::optional<BotResult>& r, const std::string& error) {
   if (!r) return {{"error", error}};
   return {{"finished", r->Finished}, {"failed", r->Failed},       {"multiplier", r->Multiplier},
           {"seconds", r->Seconds},   {"jump", r->FinishJumpSpeed}, {"zone", r->Zone},
           {"logs", r->LogsAtEnd},    {"boosters", r->BoostersRidden}, {"flight", r->LongestFlight},
           {"held", r->EverHeld},     {"progress", r->Progress},   {"fair", r->FairFailure},
-          {"cause", r->FailureCause}, {"reason", r->Reason},      {"events", r->Events}};
+          {"cause", r->FailureCause}, {"reason", r->Reason},      {"events", r->Events},
+          {"timings", r->FlightTimings}};
 }
 
 std::optional<BotResult> FromJson(const nlohmann::json& j, std::string& error) {
@@ -170,49 +159,119 @@ std::optional<BotResult> FromJson(const nlohmann::json& j, std::string& error) {
   r.FailureCause = j["cause"];
   r.Reason = j["reason"];
   r.Events = j["events"].get<std::vector<std::string>>();
+  r.FlightTimings = j["timings"].get<std::vector<int>>();
   return r;
 }
 
-// Plays every job, each in a worker process forked from this one before any level ran, at most `workers`
-// at once, and returns their results in job order: every run starts from the same state whatever ran
+bool WriteText(int fd, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string ErrorText(const std::string& error) { return nlohmann::json{{"error", error}}.dump(); }
+
+// Runs `work` in a forked process and returns the text it made. The caller has no other children and is a child
+// subreaper: the worker may fork copies of itself (the searching bot does), and they are all reaped here.
+std::string InWorker(const std::function<std::string()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return ErrorText("cannot make a pipe for a worker");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::_exit(WriteText(fds[1], work()) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return ErrorText("cannot start a worker process");
+  }
+  std::string text;
+  char buffer[8192];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int abnormal = 0;
+  for (int status = 0; ::waitpid(-1, &status, 0) > 0;) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) abnormal = status;
+  }
+  if (abnormal != 0) return ErrorText(fmt::format("the worker for this run ended abnormally (status {})", abnormal));
+  return text;
+}
+
+// Plays one level with each of `styles`, each run in a worker forked from this process once the level is loaded,
+// so every run starts from the same state; returns a JSON array of the runs' results in the order of `styles`.
+std::string PlayLevel(const std::string& name, const std::vector<BotStyle>& styles) {
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  nlohmann::json runs = nlohmann::json::array();
+  HeadlessGame game;
+  auto built = LevelTemplate::Instantiate("Levels/Level_" + name, game.world->GetScene());
+  if (!built) {
+    for (std::size_t i = 0; i < styles.size(); ++i) runs.push_back({{"error", built.ErrorMessage()}});
+    return runs.dump();
+  }
+  auto* level = built.Value()->GetComponent<QuendraLevelBehaviour>();
+  level->Initialize(nullptr);
+  // The check draws nothing: the leading log's drop shadow, a box swept down every frame, stays off.
+  for (LeaderLogBehaviour* leader : game.world->GetScene().FindObjectsOfType<LeaderLogBehaviour>(true)) {
+    leader->ToggleShadow(false);
+  }
+  // The first scene query builds the track's colliders: once here, not in every run.
+  if (auto* physics = game.world->GetSystem<engine::PhysicsWorld>()) {
+    physics->Raycast(glm::vec3(0.0F, 1000.0F, 0.0F), glm::vec3(0.0F, -1.0F, 0.0F), 1.0F);
+  }
+  for (const BotStyle style : styles) {
+    const std::string text = InWorker([&] {
+      const BotResult r = style == BotStyle::Searching ? levelgen::FlightSearch(*game.world).Run(*level, 180.0F)
+                                                       : LevelBot::Play(*game.world, *level, style, 180.0F);
+      return ToJson(r, "").dump();
+    });
+    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    runs.push_back(parsed.is_discarded() ? nlohmann::json{{"error", "a worker's answer could not be read"}} : parsed);
+  }
+  return runs.dump();
+}
+
+// Plays every level, each in a worker process forked from this one before any level ran, at most `workers`
+// at once, and returns their results in level order: every level starts from the same state whatever ran
 // before it, so the results do not depend on the number of workers.
-std::vector<std::string> RunJobs(const std::vector<std::string>& names, const std::vector<Job>& jobs, int workers) {
-  std::vector<std::string> out(jobs.size());
+std::vector<std::string> RunLevels(const std::vector<std::string>& names, const std::vector<BotStyle>& styles,
+                                   int workers) {
+  std::vector<std::string> out(names.size());
   struct Running {
-    std::size_t job;
+    std::size_t level;
     int fd;
   };
   std::map<pid_t, Running> running;
   std::size_t next = 0;
   std::fflush(stdout);
   std::fflush(stderr);
-  while (next < jobs.size() || !running.empty()) {
-    while (next < jobs.size() && static_cast<int>(running.size()) < workers) {
+  while (next < names.size() || !running.empty()) {
+    while (next < names.size() && static_cast<int>(running.size()) < workers) {
       int fds[2];
       if (::pipe(fds) != 0) {
-        out[next] = nlohmann::json{{"error", "cannot make a pipe for a worker"}}.dump();
+        out[next] = ErrorText("cannot make a pipe for a worker");
         ++next;
         continue;
       }
       const pid_t pid = ::fork();
       if (pid == 0) {
         ::close(fds[0]);
-        const Job& job = jobs[next];
-        std::string error;
-        const auto r = PlayOnce(names[job.level], job.style, error, LevelBot::SearchTimings()[job.timing]);
-        const std::string text = ToJson(r, error).dump();
-        std::size_t written = 0;
-        while (written < text.size()) {
-          const ssize_t n = ::write(fds[1], text.data() + written, text.size() - written);
-          if (n <= 0) break;
-          written += static_cast<std::size_t>(n);
-        }
-        ::_exit(written == text.size() ? 0 : 1);
+        ::_exit(WriteText(fds[1], PlayLevel(names[next], styles)) ? 0 : 1);
       }
       ::close(fds[1]);
       if (pid < 0) {
         ::close(fds[0]);
-        out[next] = nlohmann::json{{"error", "cannot start a worker process"}}.dump();
+        out[next] = ErrorText("cannot start a worker process");
       } else {
         running.emplace(pid, Running{next, fds[0]});
       }
@@ -233,15 +292,14 @@ std::vector<std::string> RunJobs(const std::vector<std::string>& names, const st
       char buffer[8192];
       const ssize_t n = ::read(run.fd, buffer, sizeof buffer);
       if (n > 0) {
-        out[run.job].append(buffer, static_cast<std::size_t>(n));
+        out[run.level].append(buffer, static_cast<std::size_t>(n));
         continue;
       }
       ::close(run.fd);
       int status = 0;
       ::waitpid(pids[i], &status, 0);
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        out[run.job] = nlohmann::json{{"error", fmt::format("the worker for this run ended abnormally (status {})",
-                                                            status)}}.dump();
+        out[run.level] = ErrorText(fmt::format("the worker for this level ended abnormally (status {})", status));
       }
       running.erase(pids[i]);
     }
@@ -252,6 +310,13 @@ std::vector<std::string> RunJobs(const std::vector<std::string>& names, const st
 std::string Cell(const BotResult& r) {
   if (r.Finished) return fmt::format("x{}", r.Multiplier);
   return fmt::format("fail@{:.0f}", r.Progress);
+}
+
+// The searching bot's timing per flight: "." for the diver's, else its index in SearchTimings().
+std::string Choices(const BotResult& r) {
+  std::string out;
+  for (const int t : r.FlightTimings) out += t == 0 ? '.' : static_cast<char>(t < 10 ? '0' + t : 'a' + t - 10);
+  return out;
 }
 
 int Check(std::vector<std::string> args) {
@@ -281,53 +346,43 @@ int Check(std::vector<std::string> args) {
     numbers.push_back(std::max(1, number));
   }
   const auto started = std::chrono::steady_clock::now();
-  std::vector<Job> jobs;
-  const std::size_t timings = LevelBot::SearchTimings().size();
-  for (std::size_t l = 0; l < names.size(); ++l) {
-    jobs.push_back({l, BotStyle::Idle, 0});
-    jobs.push_back({l, BotStyle::Novice, 0});
-    jobs.push_back({l, BotStyle::Diver, 0});
-    // The first timing is the diver's own: the diver's run stands for it.
-    for (std::size_t t = 1; t < timings; ++t) jobs.push_back({l, BotStyle::Searching, t});
-  }
-  const std::vector<std::string> texts = RunJobs(names, jobs, workers);
+  const std::vector<BotStyle> styles{BotStyle::Idle, BotStyle::Novice, BotStyle::Diver, BotStyle::Searching};
+  const std::vector<std::string> texts = RunLevels(names, styles, workers);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   std::printf("%-5s %-7s %-10s %-10s %-10s %-10s %s\n", "level", "verdict", "idle", "novice", "diver", "searching",
-              "searching timing (hold after, look ahead, release above)");
+              "searching timing per flight (.: the diver's, N: SearchTimings()[N])");
   int failures = 0;
   int diverTargets = 0;
-  std::size_t j = 0;
   for (std::size_t l = 0; l < names.size(); ++l) {
     std::string error;
     std::vector<std::optional<BotResult>> runs;
-    for (; j < jobs.size() && jobs[j].level == l; ++j) {
-      const auto parsed = nlohmann::json::parse(texts[j], nullptr, false);
-      std::string why;
-      runs.push_back(parsed.is_discarded() ? std::nullopt : FromJson(parsed, why));
-      if (parsed.is_discarded()) why = "a worker's answer could not be read";
-      if (!runs.back() && error.empty()) error = why;
+    const auto parsed = nlohmann::json::parse(texts[l], nullptr, false);
+    if (parsed.is_array() && parsed.size() == styles.size()) {
+      for (const auto& run : parsed) {
+        std::string why;
+        runs.push_back(FromJson(run, why));
+        if (!runs.back() && error.empty()) error = why;
+      }
+    } else if (parsed.is_object() && parsed.contains("error")) {
+      error = parsed["error"].get<std::string>();
+    } else {
+      error = "a worker's answer could not be read";
     }
     if (!error.empty()) {
       std::printf("%-5s ERROR   %s\n", names[l].c_str(), error.c_str());
       ++failures;
       continue;
     }
-    LevelRuns level{*runs[0], *runs[1], *runs[2], *runs[2]};
-    level.Searching.Timing = LevelBot::DiverTiming;
-    for (std::size_t t = 3; t < runs.size(); ++t) {
-      if (LevelBot::Score(*runs[t]) > LevelBot::Score(level.Searching)) {
-        level.Searching = *runs[t];
-        level.Searching.Timing = LevelBot::SearchTimings()[t - 2];
-      }
-    }
+    LevelRuns level{*runs[0], *runs[1], *runs[2], *runs[3]};
+    // The diver's run is one of the searching bot's candidates: the search keeps it when it did no better.
+    const bool diversRun = LevelBot::Score(level.Diver) > LevelBot::Score(level.Searching);
+    if (diversRun) level.Searching = level.Diver;
     const LevelVerdict verdict = LevelBot::Judge(level, LevelRules{numbers[l]});
     if (level.Diver.Finished && level.Diver.Multiplier >= LevelBot::DiverTarget) ++diverTargets;
-    const DiveTiming& best = level.Searching.Timing;
-    std::printf("%-5s %-7s %-10s %-10s %-10s %-10s %.2f s, %.2f s, %.0f\n", names[l].c_str(), verdict.Ok ? "ok" : "FAIL",
+    std::printf("%-5s %-7s %-10s %-10s %-10s %-10s %s\n", names[l].c_str(), verdict.Ok ? "ok" : "FAIL",
                 Cell(level.Idle).c_str(), Cell(level.Novice).c_str(), Cell(level.Diver).c_str(),
-                Cell(level.Searching).c_str(), static_cast<double>(best.HoldAfter), static_cast<double>(best.LookAhead),
-                static_cast<double>(best.ReleaseAbove));
+                Cell(level.Searching).c_str(), diversRun ? "the diver's run" : Choices(level.Searching).c_str());
     if (!verdict.Ok) {
       ++failures;
       std::printf("      %s\n", verdict.Reason.c_str());
@@ -345,7 +400,7 @@ int Check(std::vector<std::string> args) {
   std::printf("diver x%d or more on %d of %zu levels%s\n", LevelBot::DiverTarget, diverTargets, names.size(),
               half ? "" : " (FAIL: at least half should reach it)");
   if (!half) ++failures;
-  std::fprintf(stderr, "levelgen check: %zu runs in %.2f s with %d workers\n", jobs.size(), wall, workers);
+  std::fprintf(stderr, "levelgen check: %zu levels in %.2f s with %d workers\n", names.size(), wall, workers);
   return failures == 0 ? 0 : 1;
 }
 
@@ -393,13 +448,15 @@ int Trace(const std::string& name, const std::string& styleName) {
   engine::Log::SetConsoleOutput(false);
   for (BotStyle style : {BotStyle::Diver, BotStyle::Idle, BotStyle::Novice, BotStyle::Searching}) {
     if (styleName != BotStyleName(style)) continue;
-    std::string error;
-    const auto r = PlayOnce(name, style, error);
+    const auto parsed = nlohmann::json::parse(PlayLevel(name, {style}), nullptr, false);
+    std::string error = "a worker's answer could not be read";
+    const auto r = parsed.is_array() && parsed.size() == 1 ? FromJson(parsed[0], error) : std::nullopt;
     if (!r) {
       std::fprintf(stderr, "levelgen: %s\n", error.c_str());
       return 1;
     }
     std::printf("%s %s: %s\n", name.c_str(), styleName.c_str(), Summary(*r).c_str());
+    if (style == BotStyle::Searching) std::printf("  timing per flight: %s\n", Choices(*r).c_str());
     if (!r->Reason.empty()) std::printf("  %s\n", r->Reason.c_str());
     PrintEvents(*r);
     return r->Finished ? 0 : 1;

@@ -80,6 +80,7 @@ GateFade::Box GateFade::BoxOf(const InteractableBehaviour& block) {
 }
 
 void GateFade::OnLateUpdate() {
+  if (!Active) return;
   const LeaderLogBehaviour* leader = StackController::Leader();
   StackController* stack = leader != nullptr ? leader->GetStackController() : nullptr;
   engine::Camera* camera = engine::Camera::Main();

@@ -65,6 +65,9 @@ class GateFade : public engine::System {
   /// The box drawn for `block`, from its cube.
   static Box BoxOf(const InteractableBehaviour& block);
 
+  /// Whether blocks fade (a headless check, which draws nothing, turns it off).
+  bool Active = true;
+
   /// After the cameras (80), before the world labels (90).
   int Order() const override { return 85; }
   void OnLateUpdate() override;

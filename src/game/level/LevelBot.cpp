@@ -60,13 +60,14 @@ bool TrackAhead(engine::World& world, const glm::vec3& position, const glm::vec3
 }
 
 /// True when an unheld flight from here comes down on a booster path: the stack's path through the air, in
-/// steps of a thirtieth of a second for up to three seconds, first meets the top of a booster.
+/// chords of a tenth of a second (they stray from the arc by under a tenth of a unit) for up to three seconds,
+/// first meets the top of a booster.
 bool GlideLandsOnBooster(engine::World& world, glm::vec3 position, glm::vec3 velocity) {
   auto* physics = world.GetSystem<engine::PhysicsWorld>();
   if (physics == nullptr) return false;
   const glm::vec3 gravity = physics->Gravity() - glm::vec3(0.0F, AirMovementBehaviour::CustomGravity, 0.0F);
-  constexpr float kStep = 1.0F / 30.0F;
-  for (float t = 0.0F; t < 3.0F; t += kStep) {
+  constexpr float kStep = 0.1F;
+  for (int i = 0; i < 30; ++i) {
     const glm::vec3 next = position + velocity * kStep + 0.5F * gravity * kStep * kStep;
     const glm::vec3 move = next - position;
     const float length = glm::length(move);
@@ -83,27 +84,6 @@ bool GlideLandsOnBooster(engine::World& world, glm::vec3 position, glm::vec3 vel
     velocity += gravity * kStep;
   }
   return false;
-}
-
-/// Whether a player with this timing holds now, `flying` seconds after the launch.
-bool HoldsByTiming(engine::World& world, const StackController& stack, const DiveTiming& timing, float flying) {
-  LeaderLogBehaviour* leader = StackController::Leader();
-  if (leader == nullptr || stack.Mover == nullptr || stack.Mover != stack.AirMovement()) return false;
-  // The finish flight it glides all the way: the farther the rider lands on the ramp, the higher the
-  // multiplier.
-  if (stack.FinishJumpEntered()) return false;
-  if (flying < timing.HoldAfter) return false;
-  const engine::Rigidbody* body = leader->PhysicsBody();
-  if (body == nullptr) return false;
-  const glm::vec3 position = leader->GetTransform().Position();
-  const glm::vec3 v = body->Velocity();
-  if (GlideLandsOnBooster(world, position, v)) return false;
-  if (timing.ReleaseAbove > 0.0F) {
-    const auto height = HeightAboveTrack(world, position);
-    if (height && *height < timing.ReleaseAbove) return false;
-  }
-  // Holds as long as the point a moment ahead has track close below it (over a gap it glides).
-  return TrackAhead(world, position, v, timing.LookAhead, 120.0F, false);
 }
 
 // The follow camera's view is checked on a phone's portrait screen, up to where the fog hides the world.
@@ -143,10 +123,9 @@ const char* BotStyleName(BotStyle style) {
 }
 
 const std::vector<DiveTiming>& LevelBot::SearchTimings() {
-  static const std::vector<DiveTiming> timings{
-      DiverTiming,          {0.0F, 0.35F, 0.0F}, {0.0F, 0.9F, 0.0F}, {0.25F, 0.6F, 0.0F},
-      {0.5F, 0.6F, 0.0F},   {0.0F, 0.6F, 6.0F},
-  };
+  // Holding from a quarter second after the launch, or letting go 6 units above the track, never stood best
+  // at a flight of a shipped level: they are left out.
+  static const std::vector<DiveTiming> timings{DiverTiming, {0.0F, 0.35F, 0.0F}, {0.0F, 0.9F, 0.0F}, {0.5F, 0.6F, 0.0F}};
   return timings;
 }
 
@@ -221,15 +200,53 @@ LevelVerdict LevelBot::Judge(const BotResult& fast, const BotResult& slow) {
   return verdict;
 }
 
+std::uint32_t LevelBot::HoldingTimings(engine::World& world, const StackController& stack,
+                                       std::span<const DiveTiming> timings, std::uint32_t among, float flying) {
+  LeaderLogBehaviour* leader = StackController::Leader();
+  if (among == 0 || leader == nullptr || stack.Mover == nullptr || stack.Mover != stack.AirMovement()) return 0;
+  // The finish flight it glides all the way: the farther the rider lands on the ramp, the higher the
+  // multiplier.
+  if (stack.FinishJumpEntered()) return 0;
+  std::uint32_t waiting = 0;
+  for (std::size_t i = 0; i < timings.size() && i < 32; ++i) {
+    if ((among >> i & 1U) != 0 && flying >= timings[i].HoldAfter) waiting |= 1U << i;
+  }
+  if (waiting == 0) return 0;
+  const engine::Rigidbody* body = leader->PhysicsBody();
+  if (body == nullptr) return 0;
+  const glm::vec3 position = leader->GetTransform().Position();
+  const glm::vec3 v = body->Velocity();
+  if (GlideLandsOnBooster(world, position, v)) return 0;
+  std::optional<std::optional<float>> height;  // measured once, when a timing lets go above the track
+  std::vector<std::pair<float, bool>> ahead;    // track ahead by look-ahead time, each measured once
+  std::uint32_t holding = 0;
+  for (std::size_t i = 0; i < timings.size() && i < 32; ++i) {
+    if ((waiting >> i & 1U) == 0) continue;
+    const DiveTiming& timing = timings[i];
+    if (timing.ReleaseAbove > 0.0F) {
+      if (!height) height = HeightAboveTrack(world, position);
+      if (*height && **height < timing.ReleaseAbove) continue;
+    }
+    // Holds as long as the point a moment ahead has track close below it (over a gap it glides).
+    auto known = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == timing.LookAhead; });
+    if (known == ahead.end()) {
+      ahead.emplace_back(timing.LookAhead, TrackAhead(world, position, v, timing.LookAhead, 120.0F, false));
+      known = ahead.end() - 1;
+    }
+    if (known->second) holding |= 1U << i;
+  }
+  return holding;
+}
+
 bool LevelBot::DiverHolds(engine::World& world, const StackController& stack) {
-  return HoldsByTiming(world, stack, DiverTiming, 1e9F);
+  return HoldingTimings(world, stack, std::span(&DiverTiming, 1), 1U, 1e9F) != 0;
 }
 
 BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds,
-                         DiveTiming timing) {
+                         DiveTiming timing, const FlightSearch* search) {
   BotResult result;
-  result.Timing = style == BotStyle::Searching ? timing : DiverTiming;
   std::vector<TraceFrame> trace;  // every frame, for the fairness check
+  trace.reserve(static_cast<std::size_t>(maxSeconds / kFrame) + 4);
   std::optional<glm::vec3> emptiedAt;  // where the last log was lost
   auto& time = world.GetTime();
   float startTime = 0.0F;
@@ -253,10 +270,12 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
     result.Reason = fmt::format("the run failed with the leading log at ({:.0f}, {:.1f}, {:.1f})", p.x, p.y, p.z);
     note("failed");
   });
+  float jumpSpeed = 0.0F;
   auto jumped = JumpPoint::JumpPointEnter.Subscribe([&](LogBehaviour*, JumpPoint* point) {
     StackController* stack = level.Player != nullptr ? level.Player->Stack() : nullptr;
     const float speed = stack != nullptr && stack->Mover != nullptr ? glm::length(stack->Mover->Velocity) : 0.0F;
     if (point->FinishJump() && result.FinishJumpSpeed == 0.0F) result.FinishJumpSpeed = speed;
+    jumpSpeed = speed;
     note(fmt::format("jump point{}{} at {:.0f} u/s", point->FinishJump() ? " finish" : "",
                      point->ForceJump() ? " forced" : "", speed));
   });
@@ -301,6 +320,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
   float flightStart = 0.0F;
   bool diving = false;
   bool diveDone = false;
+  int flights = 0;
   while (!ended && time.UnscaledTime() - startTime < maxSeconds) {
     // The first jump of a player's life freezes the game until a touch.
     if (time.TimeScale() == 0.0F) {
@@ -322,6 +342,11 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
           flightStart = now;
           diving = false;
           diveDone = false;
+          if (style == BotStyle::Searching && search != nullptr && search->OnLaunch) {
+            search->OnLaunch(FlightStart{flights, now, static_cast<int>(stack->ActiveLogs().size()), jumpSpeed,
+                                         std::max(result.Progress, position.z), stack->FinishJumpEntered()});
+          }
+          ++flights;
         } else if (const auto* follow = dynamic_cast<const PathFollowMovementBehaviour*>(stack->Mover)) {
           if (lastMover == stack->AirMovement()) result.LongestFlight = std::max(result.LongestFlight, now - flightStart);
           note(fmt::format("{} at {:.0f} u/s", dynamic_cast<const BoosterFollowMovementBehaviour*>(follow) != nullptr
@@ -355,10 +380,11 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
         const float flying = now - flightStart;
         switch (style) {
           case BotStyle::Diver:
-            dive = HoldsByTiming(world, *stack, DiverTiming, flying);
+            dive = HoldingTimings(world, *stack, std::span(&DiverTiming, 1), 1U, flying) != 0;
             break;
           case BotStyle::Searching:
-            dive = HoldsByTiming(world, *stack, timing, flying);
+            dive = search != nullptr && search->Holds ? search->Holds(*stack, flying)
+                                                      : HoldingTimings(world, *stack, std::span(&timing, 1), 1U, flying) != 0;
             break;
           case BotStyle::Idle:
             break;

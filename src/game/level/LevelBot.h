@@ -4,6 +4,9 @@
 // finish, with which multiplier, and a short log of what happened on the way
 // (launches, landings, gates, the finish) to explain a failed run.
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,8 @@ enum class BotStyle {
   /// A first-time player: waits a moment after a launch before diving, dives only a short way
   /// (lets go well above the track) and never dives in the last part of a flight.
   Novice,
-  /// Plays the diver's rule with other hold and release timings (DiveTiming) and keeps the best run: the best
-  /// multiplier the level offers to a simple rhythm.
+  /// Plays the diver's rule with a hold and release timing (DiveTiming) chosen per flight: alone it plays one
+  /// timing every flight; with a FlightSearch it asks the search at each launch and in the air.
   Searching,
 };
 
@@ -66,11 +69,33 @@ struct BotResult {
   /// least a second before the stack reached it, and what that was.
   bool FairFailure = true;
   std::string FailureCause;
-  /// The timing the run was played with (Searching: the best one found).
-  DiveTiming Timing;
+  /// For the searching bot: the timing each flight was played with, as an index into SearchTimings().
+  std::vector<int> FlightTimings;
   std::string Reason;
   /// What happened, one line an event: "12.3s z 1450 launch 142 u/s", "logs 12 -> 5 at height 3.1".
   std::vector<std::string> Events;
+};
+
+/// A run at a flight's launch, where a searching player picks the flight's timing.
+struct FlightStart {
+  /// 0 is the run's first flight.
+  int Flight = 0;
+  /// Game time since the first touch.
+  float Seconds = 0.0F;
+  int Logs = 0;
+  /// Speed on the track at the last jump point, before the launch clamped it.
+  float JumpSpeed = 0.0F;
+  /// Farthest the leading log got along z.
+  float Progress = 0.0F;
+  /// The finish flight: it is glided whatever the timing.
+  bool FinishJump = false;
+};
+
+/// How a searching run is steered: it hears of every launch, and asks whether to hold in each frame of a flight.
+struct FlightSearch {
+  std::function<void(const FlightStart&)> OnLaunch;
+  /// Whether to hold now, `flying` seconds after the launch.
+  std::function<bool(const StackController& stack, float flying)> Holds;
 };
 
 /// Whether a level passes its check: both runs finish, the fast run reaches a skilled multiplier and earns
@@ -121,13 +146,17 @@ class LevelBot {
   static LevelVerdict Judge(const LevelRuns& runs, const LevelRules& rules);
   /// A run's rank for the ordering: finished runs by multiplier above every failed run, failed runs by progress.
   static double Score(const BotResult& r);
+  /// Which of `timings` (a bit each, only those in `among`) hold the screen now, `flying` seconds after the
+  /// launch: the work the timings share (the booster glide, the height above the track) is done once.
+  static std::uint32_t HoldingTimings(engine::World& world, const StackController& stack,
+                                      std::span<const DiveTiming> timings, std::uint32_t among, float flying);
   /// Whether the diver holds the screen now (the stack in the air, its leading log flying). The headless
   /// bot and the in-game demo player both play by it.
   static bool DiverHolds(engine::World& world, const StackController& stack);
   /// Plays the level (already initialised) until it ends or maxSeconds of game time pass. Searching plays
-  /// one run with `timing`; the caller keeps the best of SearchTimings().
+  /// every flight with `timing`, or as `search` steers it.
   static BotResult Play(engine::World& world, QuendraLevelBehaviour& level, BotStyle style, float maxSeconds = 120.0F,
-                        DiveTiming timing = DiverTiming);
+                        DiveTiming timing = DiverTiming, const FlightSearch* search = nullptr);
 };
 
 }  // namespace CpiTemplate::Game::Scripts

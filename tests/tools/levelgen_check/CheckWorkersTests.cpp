@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -18,15 +19,38 @@ std::string Output(const std::string& command, int& status) {
   return out;
 }
 
+/// The searching bot's timing per flight in a table row of `level` ("" when the row is missing).
+std::string SearchingChoices(const std::string& table, const std::string& level) {
+  const std::size_t row = table.find("\n" + level + " ");
+  if (row == std::string::npos) return "";
+  const std::string line = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
+  std::istringstream words(line);
+  std::string word;
+  for (int column = 0; column < 6 && words >> word; ++column) {
+  }
+  std::getline(words >> std::ws, word);
+  return word;
+}
+
 TEST(LevelgenCheck, TheTableIsTheSameForAnyNumberOfWorkers) {
+  // Two levels, so that with four workers they play at once.
   const std::string check = std::string(LEVELGEN_BINARY) + " check -v";
   int one = -1;
   int four = -1;
-  const std::string serial = Output(check + " -j 1 01", one);
-  const std::string parallel = Output(check + " -j 4 01", four);
+  const std::string serial = Output(check + " -j 1 01 02", one);
+  const std::string parallel = Output(check + " -j 4 01 02", four);
   ASSERT_NE(serial.find("\n01 "), std::string::npos) << serial;
+  ASSERT_NE(serial.find("\n02 "), std::string::npos) << serial;
   EXPECT_EQ(serial, parallel);
   EXPECT_EQ(one, four);
+  // The searching bot picks its timing flight by flight: on these levels some flights are best played with
+  // another timing than the diver's, others with the diver's.
+  bool mixed = false;
+  for (const char* level : {"01", "02"}) {
+    const std::string choices = SearchingChoices(serial, level);
+    mixed = mixed || (choices.find('.') != std::string::npos && choices.find_first_not_of('.') != std::string::npos);
+  }
+  EXPECT_TRUE(mixed) << serial;
 }
 
 // The full sweep: every shipped level with the four bots, judged by its rules (a soak test: about a
