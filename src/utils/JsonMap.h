@@ -1,9 +1,14 @@
 #pragma once
 // A JSON object as decoded by Json::Deserialize: string keys in insertion
 // order, each mapped to a JsonValue. Setting a key that is already present
-// replaces its value and keeps its place. Maps of more than a few entries keep
-// a hash index beside the entries, so lookups and inserts stay O(1) on large
-// remote-settings objects.
+// replaces its value and keeps its place.
+//
+//   Storage: one block holds the members and, for maps of more than a few
+//            members, a hash index, so lookups and inserts stay O(1) on large
+//            remote-settings objects. The map itself is one pointer to that
+//            block (empty maps have none), which is why a JsonValue holds it in
+//            place. A decoded map's block lives in its text's arena; the first
+//            insert of a new key moves it to a block of its own.
 //
 // JsonMap and JsonValue refer to each other; this header includes JsonValue.h
 // at its end, so either header gives both complete types.
@@ -20,41 +25,48 @@ namespace ZelkorUtils {
 
 class JsonValue;
 
+namespace detail {
+class JsonArena;
+class JsonReader;
+}  // namespace detail
+
 /// An insertion-ordered map from string to JsonValue with unique keys.
 class JsonMap {
  public:
   /// One member: key and value.
   using Entry = std::pair<std::string, JsonValue>;
   /// Iterates the members in insertion order.
-  using ConstIterator = std::vector<Entry>::const_iterator;
+  using ConstIterator = const Entry*;
 
-  /// An empty map.
-  JsonMap() noexcept;
+  /// An empty map; allocates nothing.
+  JsonMap() noexcept = default;
   /// A map of the given members; a repeated key keeps the later value at the first place.
   JsonMap(std::initializer_list<Entry> entries);
   /// Destroys the members.
-  ~JsonMap();
-  /// Copies the members and the index.
+  ~JsonMap() {
+    if (_block != nullptr) Release();
+  }
+  /// Copies the members and the index into a block of its own.
   JsonMap(const JsonMap& other);
-  /// Copies the members and the index.
+  /// Copies the members and the index into a block of its own.
   JsonMap& operator=(const JsonMap& other);
   /// Takes the members; the source is left empty.
-  JsonMap(JsonMap&& other) noexcept;
+  JsonMap(JsonMap&& other) noexcept : _block(other._block) { other._block = nullptr; }
   /// Takes the members; the source is left empty.
   JsonMap& operator=(JsonMap&& other) noexcept;
 
   /// Number of members.
   [[nodiscard]] std::size_t Size() const noexcept;
   /// True when the map has no member.
-  [[nodiscard]] bool IsEmpty() const noexcept;
+  [[nodiscard]] bool IsEmpty() const noexcept { return Size() == 0; }
   /// True when the map holds the key.
-  [[nodiscard]] bool Contains(std::string_view key) const noexcept;
+  [[nodiscard]] bool Contains(std::string_view key) const noexcept { return Find(key) != nullptr; }
   /// The value of the key, or null when absent; valid until the map is next changed.
   [[nodiscard]] const JsonValue* Find(std::string_view key) const noexcept;
   /// The value of the key, or null when absent; valid until the map is next changed.
   [[nodiscard]] JsonValue* Find(std::string_view key) noexcept;
-  /// A map of the members in order, taken over in one go (the reader builds maps this way): a
-  /// repeated key keeps the later value at the first place; the index is built once.
+  /// A map of the members in order, taken over in one go: a repeated key keeps the later value at
+  /// the first place; the index is built once.
   static JsonMap FromEntries(std::vector<Entry> entries);
 
   /// Sets the key's value; an existing key keeps its place.
@@ -71,21 +83,19 @@ class JsonMap {
   [[nodiscard]] bool operator==(const JsonMap& other) const;
 
  private:
-  // Open-addressing slot: the key's hash and the entry's index plus one (0 = free).
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t entry = 0;
-  };
+  friend class detail::JsonReader;
+  struct Block;
 
-  [[nodiscard]] std::size_t FindIndex(std::string_view key, std::size_t hash) const noexcept;
-  // Among the first count members only (FromEntries); count when absent.
-  [[nodiscard]] std::size_t ScanIndexIn(std::string_view key, std::size_t count) const noexcept;
-  [[nodiscard]] std::size_t FindIndexIn(std::string_view key, std::size_t hash, std::size_t count) const noexcept;
-  void InsertSlot(std::size_t hash, std::size_t entryIndex) noexcept;
-  void Rehash(std::size_t slotCount);
+  explicit JsonMap(Block* block) noexcept : _block(block) {}
+  // A map of the members moved out of [first, first + count), built the way FromEntries builds it,
+  // in the arena when one is given.
+  static JsonMap Build(Entry* first, std::size_t count, detail::JsonArena* arena);
+  // Makes room for one more member in a block of this map's own.
+  void Grow();
+  // Destroys the members and frees the block, or gives it back to its arena.
+  void Release() noexcept;
 
-  std::vector<Entry> _entries;
-  std::vector<Slot> _slots;  // Empty while the map is small enough to scan.
+  Block* _block = nullptr;
 };
 
 }  // namespace ZelkorUtils

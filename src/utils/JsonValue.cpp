@@ -3,49 +3,64 @@
 #include <memory>
 #include <utility>
 
+#include "utils/detail/JsonArena.h"
 #include "utils/detail/JsonWriter.h"
 
 namespace ZelkorUtils {
 
+namespace {
+
+// Frees a node on the heap, or gives back its reference to the arena it sits in.
+template <class Node>
+void ReleaseNode(Node* node) noexcept {
+  if (detail::JsonArena* arena = node->arena) {
+    std::destroy_at(node);
+    arena->Release();
+  } else {
+    std::unique_ptr<Node>{node};
+  }
+}
+
+}  // namespace
+
 JsonValue::JsonValue(std::string value) : _kind(Kind::String) {
-  _payload.string = std::make_unique<std::string>(std::move(value)).release();
+  _string = std::make_unique<StringNode>(StringNode{nullptr, std::move(value)}).release();
 }
 
 JsonValue::JsonValue(std::string_view value) : _kind(Kind::String) {
-  _payload.string = std::make_unique<std::string>(value).release();
+  _string = std::make_unique<StringNode>(StringNode{nullptr, std::string(value)}).release();
 }
 
 JsonValue::JsonValue(const char* value) {
   if (value != nullptr) {
-    _payload.string = std::make_unique<std::string>(value).release();
+    _string = std::make_unique<StringNode>(StringNode{nullptr, value}).release();
     _kind = Kind::String;
   }
 }
 
 JsonValue::JsonValue(List value) : _kind(Kind::List) {
-  _payload.list = std::make_unique<List>(std::move(value)).release();
+  _list = std::make_unique<ListNode>(ListNode{nullptr, std::move(value)}).release();
 }
 
-JsonValue::JsonValue(JsonMap value) : _kind(Kind::Map) {
-  _payload.map = std::make_unique<JsonMap>(std::move(value)).release();
-}
+JsonValue::JsonValue(JsonMap value) : _kind(Kind::Map) { ::new (&_map) JsonMap(std::move(value)); }
 
-JsonValue::JsonValue(const JsonValue& other) : _payload(other._payload), _kind(other._kind) {
-  // Scalars are copied with the payload; what is owned is copied deeply.
+JsonValue::JsonValue(const JsonValue& other) : _kind(other._kind) {
+  // Scalars are copied as they are; what is held is copied deeply onto the heap.
   switch (_kind) {
     case Kind::String:
-      _payload.string = std::make_unique<std::string>(*other._payload.string).release();
+      _string = std::make_unique<StringNode>(StringNode{nullptr, other._string->text}).release();
       break;
     case Kind::List:
-      _payload.list = std::make_unique<List>(*other._payload.list).release();
+      _list = std::make_unique<ListNode>(ListNode{nullptr, other._list->list}).release();
       break;
     case Kind::Map:
-      _payload.map = std::make_unique<JsonMap>(*other._payload.map).release();
+      ::new (&_map) JsonMap(other._map);
       break;
     case Kind::None:
     case Kind::Bool:
     case Kind::Integer:
     case Kind::Double:
+      std::memcpy(&_bits, &other._bits, sizeof _bits);
       break;
   }
 }
@@ -62,13 +77,13 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
 void JsonValue::Free() noexcept {
   switch (_kind) {
     case Kind::String:
-      std::unique_ptr<std::string>{_payload.string};
+      ReleaseNode(_string);
       break;
     case Kind::List:
-      std::unique_ptr<List>{_payload.list};
+      ReleaseNode(_list);
       break;
     case Kind::Map:
-      std::unique_ptr<JsonMap>{_payload.map};
+      _map.~JsonMap();
       break;
     case Kind::None:
     case Kind::Bool:
@@ -77,18 +92,19 @@ void JsonValue::Free() noexcept {
       break;
   }
   _kind = Kind::None;
+  _bits = 0;
 }
 
 std::optional<bool> JsonValue::AsBool() const noexcept {
-  return IsBool() ? std::optional<bool>(_payload.boolean) : std::nullopt;
+  return IsBool() ? std::optional<bool>(_boolean) : std::nullopt;
 }
 
 std::optional<std::int64_t> JsonValue::AsInteger() const noexcept {
-  return IsInteger() ? std::optional<std::int64_t>(_payload.integer) : std::nullopt;
+  return IsInteger() ? std::optional<std::int64_t>(_integer) : std::nullopt;
 }
 
 std::optional<double> JsonValue::AsDouble() const noexcept {
-  return IsDouble() ? std::optional<double>(_payload.number) : std::nullopt;
+  return IsDouble() ? std::optional<double>(_number) : std::nullopt;
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const noexcept {
@@ -108,17 +124,17 @@ bool JsonValue::operator==(const JsonValue& other) const {
     case Kind::None:
       return true;
     case Kind::Bool:
-      return _payload.boolean == other._payload.boolean;
+      return _boolean == other._boolean;
     case Kind::Integer:
-      return _payload.integer == other._payload.integer;
+      return _integer == other._integer;
     case Kind::Double:
-      return _payload.number == other._payload.number;
+      return _number == other._number;
     case Kind::String:
-      return *_payload.string == *other._payload.string;
+      return _string->text == other._string->text;
     case Kind::List:
-      return *_payload.list == *other._payload.list;
+      return _list->list == other._list->list;
     case Kind::Map:
-      return *_payload.map == *other._payload.map;
+      return _map == other._map;
   }
   return false;
 }

@@ -8,14 +8,20 @@
 //   Queries: Is…() tests the kind; As…() gives the held value or nothing.
 //   Text forms: ToText() for reading a value as text (numbers in the invariant
 //          culture, "True"/"False"), ToJson() for compact JSON.
-//   Size: 16 bytes. Scalars are held inline; a string, list or map is held
-//          through one owning pointer, so a large array of numbers costs 16
-//          bytes per element and no allocation per element.
+//   Size: 16 bytes. Scalars and maps (one pointer, see JsonMap.h) are held
+//          in place; a string or list through one owning pointer, so a large
+//          array of numbers costs 16 bytes per element and no allocation per
+//          element.
+//   Memory: a decoded value's strings, lists and maps sit in its text's
+//          arena, which lives as long as any of them does (see
+//          detail/JsonArena.h). Copies are deep and never refer to the arena;
+//          moves take the reference with them, so nothing dangles.
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +30,11 @@
 #include "utils/JsonMap.h"
 
 namespace ZelkorUtils {
+
+namespace detail {
+class JsonArena;
+class JsonReader;
+}  // namespace detail
 
 /// A decoded JSON value; a default-constructed value is none.
 class JsonValue {
@@ -34,24 +45,24 @@ class JsonValue {
   using List = std::vector<JsonValue>;
 
   /// None.
-  JsonValue() noexcept = default;
+  JsonValue() noexcept {}  // NOLINT(modernize-use-equals-default): the payload union needs it spelled out
   /// None.
   JsonValue(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
   /// A boolean; only an exact bool selects this, so pointers never turn into booleans.
   template <class T>
     requires std::same_as<T, bool>
   JsonValue(T value) noexcept : _kind(Kind::Bool) {  // NOLINT(google-explicit-constructor)
-    _payload.boolean = value;
+    _boolean = value;
   }
   /// A 64-bit signed integer; wider unsigned values wrap.
   template <std::integral T>
     requires(!std::same_as<T, bool>)
   JsonValue(T value) noexcept : _kind(Kind::Integer) {  // NOLINT(google-explicit-constructor)
-    _payload.integer = static_cast<std::int64_t>(value);
+    _integer = static_cast<std::int64_t>(value);
   }
   /// A double.
   JsonValue(double value) noexcept : _kind(Kind::Double) {  // NOLINT(google-explicit-constructor)
-    _payload.number = value;
+    _number = value;
   }
   /// A string of UTF-8 bytes.
   JsonValue(std::string value);  // NOLINT(google-explicit-constructor)
@@ -68,17 +79,17 @@ class JsonValue {
   /// A deep copy.
   JsonValue& operator=(const JsonValue& other);
   /// Takes the value; the source is left none.
-  JsonValue(JsonValue&& other) noexcept : _payload(other._payload), _kind(other._kind) { other._kind = Kind::None; }
+  JsonValue(JsonValue&& other) noexcept : _kind(other._kind) {
+    TakePayload(other);
+  }
   /// Takes the value; the source is left none.
   JsonValue& operator=(JsonValue&& other) noexcept {
     if (this != &other) {
       // Taken out first: other may live inside the value this one frees.
-      const Payload payload = other._payload;
-      const Kind kind = other._kind;
-      other._kind = Kind::None;
+      JsonValue taken(std::move(other));
       if (Owns()) Free();
-      _payload = payload;
-      _kind = kind;
+      _kind = taken._kind;
+      TakePayload(taken);
     }
     return *this;
   }
@@ -111,15 +122,15 @@ class JsonValue {
   /// The double, or nothing for another kind (an integer is not converted).
   [[nodiscard]] std::optional<double> AsDouble() const noexcept;
   /// The string, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] const std::string* AsString() const noexcept { return IsString() ? _payload.string : nullptr; }
+  [[nodiscard]] const std::string* AsString() const noexcept;
   /// The list, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] const List* AsList() const noexcept { return IsList() ? _payload.list : nullptr; }
+  [[nodiscard]] const List* AsList() const noexcept;
   /// The list, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] List* AsList() noexcept { return IsList() ? _payload.list : nullptr; }
+  [[nodiscard]] List* AsList() noexcept;
   /// The map, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] const JsonMap* AsMap() const noexcept { return IsMap() ? _payload.map : nullptr; }
+  [[nodiscard]] const JsonMap* AsMap() const noexcept { return IsMap() ? &_map : nullptr; }
   /// The map, or null for another kind; valid while this value is unchanged.
-  [[nodiscard]] JsonMap* AsMap() noexcept { return IsMap() ? _payload.map : nullptr; }
+  [[nodiscard]] JsonMap* AsMap() noexcept { return IsMap() ? &_map : nullptr; }
   /// The member of a map, or null when this is not a map or has no such key.
   [[nodiscard]] const JsonValue* Find(std::string_view key) const noexcept;
 
@@ -135,23 +146,54 @@ class JsonValue {
   [[nodiscard]] bool operator==(const JsonValue& other) const;
 
  private:
-  // The scalar, or the owned string, list or map (never null while _kind names it).
-  union Payload {
-    bool boolean;
-    std::int64_t integer;
-    double number;
-    std::string* string;
-    List* list;
-    JsonMap* map;
-  };
+  friend class detail::JsonReader;
+  // A held string or list and the arena it sits in (null when it has a heap allocation of its own).
+  struct StringNode;
+  struct ListNode;
 
-  // True for the kinds held through a pointer (string, list, map); scalars need no freeing.
+  explicit JsonValue(StringNode* node) noexcept : _kind(Kind::String) { _string = node; }
+  explicit JsonValue(ListNode* node) noexcept : _kind(Kind::List) { _list = node; }
+
+  // True for the kinds that hold memory (string, list, map); scalars need no freeing.
   [[nodiscard]] bool Owns() const noexcept { return _kind >= Kind::String; }
   void Free() noexcept;
+  // Moves the payload of other (of kind _kind) into this value's empty payload and leaves other none.
+  void TakePayload(JsonValue& other) noexcept {
+    if (_kind == Kind::Map) {
+      ::new (&_map) JsonMap(std::move(other._map));
+      other._map.~JsonMap();
+    } else {
+      std::memcpy(&_bits, &other._bits, sizeof _bits);
+    }
+    other._kind = Kind::None;
+  }
 
-  Payload _payload{};
+  // The scalar, the map, or the owned string or list node (never null while _kind names it).
+  union {
+    std::uint64_t _bits = 0;  // Any payload but a map, as raw bits for moving.
+    bool _boolean;
+    std::int64_t _integer;
+    double _number;
+    StringNode* _string;
+    ListNode* _list;
+    JsonMap _map;
+  };
   Kind _kind = Kind::None;
 };
+
+struct JsonValue::StringNode {
+  detail::JsonArena* arena;
+  std::string text;
+};
+
+struct JsonValue::ListNode {
+  detail::JsonArena* arena;
+  List list;
+};
+
+inline const std::string* JsonValue::AsString() const noexcept { return IsString() ? &_string->text : nullptr; }
+inline const JsonValue::List* JsonValue::AsList() const noexcept { return IsList() ? &_list->list : nullptr; }
+inline JsonValue::List* JsonValue::AsList() noexcept { return IsList() ? &_list->list : nullptr; }
 
 static_assert(sizeof(JsonValue) == 16, "a JSON value is a pointer or a scalar and its kind");
 

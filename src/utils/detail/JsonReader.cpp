@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -83,13 +85,20 @@ std::uint64_t LoadWord(const char* p) noexcept {
   return word;
 }
 
+// The byte of the lowest match flagged by MatchByte. Flags above the first match can be false,
+// never the lowest one, so this is exact.
+const char* FirstMatch(const char* p, std::uint64_t matches) noexcept {
+  static_assert(std::endian::native == std::endian::little, "the first byte loaded is the lowest");
+  return p + (std::countr_zero(matches) / 8);
+}
+
 // The first '"' or '\\' in [p, end), or end. String bodies are long runs of
-// plain bytes, so skipping eight at a time pays.
+// plain bytes, so looking at eight at a time pays.
 const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
   while (end - p >= 8) {
     const std::uint64_t word = LoadWord(p);
-    if ((MatchByte(word, '"') | MatchByte(word, '\\')) != 0) {
-      break;
+    if (const std::uint64_t matches = MatchByte(word, '"') | MatchByte(word, '\\'); matches != 0) {
+      return FirstMatch(p, matches);
     }
     p += 8;
   }
@@ -102,8 +111,8 @@ const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
 // The first '\\' in [p, end), or end.
 const char* FindBackslash(const char* p, const char* end) noexcept {
   while (end - p >= 8) {
-    if (MatchByte(LoadWord(p), '\\') != 0) {
-      break;
+    if (const std::uint64_t matches = MatchByte(LoadWord(p), '\\'); matches != 0) {
+      return FirstMatch(p, matches);
     }
     p += 8;
   }
@@ -126,6 +135,19 @@ JsonReader::JsonReader(std::string_view text, const JsonLimits& limits) noexcept
       _end(text.data() + text.size()),
       _valuesLeft(limits.maxValues),
       _maxBytes(limits.maxBytes) {}
+
+JsonReader::~JsonReader() {
+  if (_arena != nullptr) _arena->Release();
+}
+
+JsonArena& JsonReader::Arena() {
+  if (_arena == nullptr) {
+    // Sized for the members, strings and lists of a text of objects, about three bytes of nodes per
+    // byte of text; later chunks grow.
+    _arena = JsonArena::Create(3 * static_cast<std::size_t>(_end - _begin));
+  }
+  return *_arena;
+}
 
 JsonResult JsonReader::Read() {
   if (static_cast<std::size_t>(_end - _begin) > _maxBytes) {
@@ -166,6 +188,15 @@ void JsonReader::SkipWhitespace() noexcept {
   }
 }
 
+template <class Node, class Content>
+Node* JsonReader::Place(Content content) {
+  JsonArena& arena = Arena();
+  void* memory = arena.Allocate(sizeof(Node));
+  Node* node = std::construct_at(static_cast<Node*>(memory), Node{&arena, std::move(content)});
+  arena.AddReference();
+  return node;
+}
+
 JsonReader::Status JsonReader::ReadValue(JsonValue& out, int depth) {
   SkipWhitespace();
   if (_cursor == _end) {
@@ -181,10 +212,9 @@ JsonReader::Status JsonReader::ReadValue(JsonValue& out, int depth) {
     case '[':
       return ReadArray(out, depth + 1);
     case '"': {
-      std::string text;
-      const Status status = ReadString(text);
-      out = JsonValue(std::move(text));
-      return status;
+      JsonValue::StringNode* node = Place<JsonValue::StringNode>(std::string());
+      out = JsonValue(node);
+      return ReadString(node->text);
     }
     case '}':
     case ']':
@@ -241,10 +271,8 @@ JsonReader::Status JsonReader::ReadObject(JsonValue& out, int depth) {
     if (*_cursor == '}') {
       ++_cursor;
       // A repeated key keeps the later value at the first key's place.
-      std::vector<JsonMap::Entry> entries(std::make_move_iterator(_members.begin() + static_cast<std::ptrdiff_t>(base)),
-                                          std::make_move_iterator(_members.end()));
+      out = JsonValue(JsonMap::Build(_members.data() + base, _members.size() - base, &Arena()));
       _members.resize(base);
-      out = JsonValue(JsonMap::FromEntries(std::move(entries)));
       return Status::Ok;
     }
     return Status::Malformed;
@@ -259,7 +287,7 @@ JsonReader::Status JsonReader::ReadArray(JsonValue& out, int depth) {
   SkipWhitespace();
   if (_cursor != _end && *_cursor == ']') {
     ++_cursor;
-    out = JsonValue(JsonValue::List());
+    out = JsonValue(Place<JsonValue::ListNode>(JsonValue::List()));
     return Status::Ok;
   }
   const std::size_t base = _elements.size();
@@ -282,7 +310,7 @@ JsonReader::Status JsonReader::ReadArray(JsonValue& out, int depth) {
       JsonValue::List list(std::make_move_iterator(_elements.begin() + static_cast<std::ptrdiff_t>(base)),
                            std::make_move_iterator(_elements.end()));
       _elements.resize(base);
-      out = JsonValue(std::move(list));
+      out = JsonValue(Place<JsonValue::ListNode>(std::move(list)));
       return Status::Ok;
     }
     return Status::Malformed;

@@ -1,6 +1,7 @@
 #pragma once
 // The recursive-descent reader behind Json::Deserialize (rules in Json.h).
-// One reader decodes one text; it keeps a cursor into the caller's text.
+// One reader decodes one text; it keeps a cursor into the caller's text and
+// places the strings, lists and maps it makes in one arena.
 
 #include <cstddef>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "utils/Json.h"
 #include "utils/JsonResult.h"
+#include "utils/detail/JsonArena.h"
 
 namespace ZelkorUtils::detail {
 
@@ -17,6 +19,10 @@ class JsonReader {
  public:
   /// A reader over the text within limits; the text must outlive the reader.
   JsonReader(std::string_view text, const JsonLimits& limits) noexcept;
+  /// Gives back the reader's reference to the arena of the values read.
+  ~JsonReader();
+  JsonReader(const JsonReader&) = delete;
+  JsonReader& operator=(const JsonReader&) = delete;
 
   /// Decodes the value at the start of the text.
   JsonResult Read();
@@ -33,6 +39,11 @@ class JsonReader {
   void ReadWord(JsonValue& out) noexcept;
   bool ReadPlainNumber(JsonValue& out) noexcept;
   void SkipWhitespace() noexcept;
+  // The arena of this text's values, made at the first string, list or map.
+  JsonArena& Arena();
+  // A string or list node holding the content, placed in the arena.
+  template <class Node, class Content>
+  Node* Place(Content content);
 
   const char* _begin;
   const char* _cursor;
@@ -44,6 +55,7 @@ class JsonReader {
   std::vector<JsonValue> _elements;
   std::vector<JsonMap::Entry> _members;
   std::size_t _maxBytes;
+  JsonArena* _arena = nullptr;
 };
 
 }  // namespace ZelkorUtils::detail
