@@ -364,10 +364,11 @@ PhysicsScene::PhysicsScene(PhysicsWorld& owner) : _owner(owner) {
   _configuration = std::make_unique<btDefaultCollisionConfiguration>();
   _dispatcher = std::make_unique<Dispatcher>(_configuration.get());
   _filter = std::make_unique<PairFilter>(*this);
-  _broadphase = std::make_unique<btDbvtBroadphase>();
-  // Only the moving objects are refreshed each step, and each one queries the trees for its new pairs
-  // as it moves; the static triggers sleep, so the trigger pass after the step finds nothing to redo.
-  _broadphase->m_deferedcollide = false;
+  // Only the moving objects are refreshed each step, and each one searches the trees of the layers it
+  // meets for its new pairs as it moves; the static triggers sleep, so the trigger pass after the step
+  // finds nothing to redo.
+  _broadphase = std::make_unique<LayeredBroadphase>(
+      [this](const btCollisionObject& o) { return BroadphasePlacement(o); }, _ignoreMatrix);
   _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
@@ -1114,14 +1115,7 @@ void PhysicsScene::DetectChanges() {
       const std::uint32_t i = it->second;
       ColliderRecord& rec = _colliders[i];
       if (!rec.alive || rec.dirty) continue;
-      const int currentLayer = rec.transform->GetGameObject().Layer();
-      if (currentLayer != rec.layer) {
-        rec.layer = currentLayer;
-        if (rec.placement == Placement::Standalone) {
-          _world->removeRigidBody(rec.object.get());
-          AddStandaloneToWorld(rec);
-        }
-      }
+      SyncColliderLayer(rec);
       const Transform& t = *rec.transform;
       if (t.Version() == rec.syncedVersion) continue;
       if (t.Parent() != rec.parent) {
@@ -1139,20 +1133,63 @@ void PhysicsScene::DetectChanges() {
       const std::uint32_t b = it->second;
       BodyRecord& rec = _bodies[b];
       if (!rec.alive || rec.dirty) continue;
-      const GameObject& obj = rec.transform->GetGameObject();
-      if (obj.Layer() != rec.layer) {
-        rec.layer = obj.Layer();
-        if (rec.inWorld) {
-          _world->removeRigidBody(rec.body.get());
-          _world->addRigidBody(rec.body.get());
-        }
-      }
-      if (obj.GetTransform().Parent() != rec.parent) {
+      SyncBodyLayer(rec);
+      if (rec.transform->Parent() != rec.parent) {
         _attachmentsDirty = true;
         MarkBodyDirtyAt(static_cast<int>(b));
       }
     }
   }
+}
+
+void PhysicsScene::SyncColliderLayer(ColliderRecord& rec) {
+  const int layer = rec.transform->GetGameObject().Layer();
+  if (layer == rec.layer) return;
+  rec.layer = layer;
+  if (rec.placement == Placement::Standalone) {
+    _world->removeRigidBody(rec.object.get());
+    AddStandaloneToWorld(rec);
+  }
+}
+
+void PhysicsScene::SyncBodyLayer(BodyRecord& rec) {
+  const int layer = rec.transform->GetGameObject().Layer();
+  if (layer == rec.layer) return;
+  rec.layer = layer;
+  if (rec.inWorld) {
+    _world->removeRigidBody(rec.body.get());
+    _world->addRigidBody(rec.body.get());
+  }
+}
+
+void PhysicsScene::SyncLayers() {
+  CollectChanges();
+  for (; _layersSynced < _changed.size(); ++_layersSynced) {
+    const Transform* changed = _changed[_layersSynced];
+    auto [firstCollider, lastCollider] = _collidersByTransform.equal_range(changed);
+    for (auto it = firstCollider; it != lastCollider; ++it) {
+      ColliderRecord& rec = _colliders[it->second];
+      if (rec.alive && !rec.dirty) SyncColliderLayer(rec);
+    }
+    auto [firstBody, lastBody] = _bodiesByTransform.equal_range(changed);
+    for (auto it = firstBody; it != lastBody; ++it) {
+      BodyRecord& rec = _bodies[it->second];
+      if (rec.alive && !rec.dirty) SyncBodyLayer(rec);
+    }
+  }
+}
+
+LayeredBroadphase::Placement PhysicsScene::BroadphasePlacement(const btCollisionObject& o) const {
+  const int index = o.getUserIndex();
+  if (index < 0) return {};
+  if (o.getUserIndex2() == kKindCollider && static_cast<std::size_t>(index) < _colliders.size()) {
+    const int layer = _colliders[static_cast<std::size_t>(index)].layer;
+    return {layer, layer};
+  }
+  if (o.getUserIndex2() == kKindBody && static_cast<std::size_t>(index) < _bodies.size()) {
+    return {LayeredBroadphase::kBodyTree, _bodies[static_cast<std::size_t>(index)].layer};
+  }
+  return {};
 }
 
 void PhysicsScene::SyncStandalonePoses(bool updateAllAabbs) {
@@ -1164,6 +1201,7 @@ void PhysicsScene::SyncStandalonePoses(bool updateAllAabbs) {
     }
   }
   _changed.clear();
+  _layersSynced = 0;
 }
 
 void PhysicsScene::SyncStandalonePose(ColliderRecord& rec, bool updateAllAabbs) {
@@ -1542,6 +1580,7 @@ bool PhysicsScene::PrepareQuery(const glm::vec3& origin, const glm::vec3& direct
   unitDirection = direction / length;
   distance = std::min(maxDistance, PhysicsWorld::MaxQueryDistance);
   Flush();
+  SyncLayers();
   if (autoSyncTransforms) SyncTransforms();
   return true;
 }
@@ -1566,6 +1605,7 @@ std::optional<RaycastHit> PhysicsScene::Raycast(const glm::vec3& origin, const g
   float distance = 0.0F;
   if (!PrepareQuery(origin, direction, maxDistance, "Raycast", d, distance)) return std::nullopt;
   ClosestRay callback(*this, mask, triggers);
+  const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->rayTest(ToBt(origin), ToBt(origin + d * distance), callback);
   if (callback.hitCollider < 0) return std::nullopt;
   const float travelled = static_cast<float>(callback.m_closestHitFraction) * distance;
@@ -1579,6 +1619,7 @@ std::vector<RaycastHit> PhysicsScene::RaycastAll(const glm::vec3& origin, const 
   float distance = 0.0F;
   if (!PrepareQuery(origin, direction, maxDistance, "RaycastAll", d, distance)) return out;
   AllRays callback(*this, mask, triggers);
+  const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->rayTest(ToBt(origin), ToBt(origin + d * distance), callback);
   out.reserve(callback.hits.size());
   for (const auto& h : callback.hits) {
@@ -1599,6 +1640,7 @@ std::optional<RaycastHit> PhysicsScene::Sweep(const btConvexShape& shape, const 
   const btTransform from(rotation, ToBt(origin));
   const btTransform to(rotation, ToBt(origin + d * distance));
   ClosestSweep callback(*this, mask, triggers);
+  const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->convexSweepTest(&shape, from, to, callback);
   if (callback.hitCollider < 0) return std::nullopt;
   glm::vec3 normal = ToGlm(callback.normal);
@@ -1693,6 +1735,7 @@ std::optional<RaycastHit> PhysicsScene::DownwardBoxSweep(const btBoxShape& box, 
       meshCollider = index;
     }
   });
+  const QueryLayerScope layers(*_broadphase, mask.Value());
   _broadphase->rayTest(from.getOrigin(), to.getOrigin(), visitor, ToBt(-half), ToBt(half));
   const float othersDistance =
       others.hitCollider >= 0 ? static_cast<float>(others.m_closestHitFraction) * distance : distance + 1.0F;
@@ -1713,12 +1756,14 @@ std::vector<Collider*> PhysicsScene::OverlapSphere(const glm::vec3& center, floa
     return out;
   }
   Flush();
+  SyncLayers();
   if (autoSyncTransforms) SyncTransforms();
   btSphereShape sphere(static_cast<btScalar>(std::max(std::fabs(radius), 1e-4F)));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCollector callback(*this, probe, mask, triggers);
+  const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->contactTest(&probe, callback);
   std::sort(callback.colliders.begin(), callback.colliders.end());
   callback.colliders.erase(std::unique(callback.colliders.begin(), callback.colliders.end()), callback.colliders.end());

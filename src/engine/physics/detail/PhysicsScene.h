@@ -31,6 +31,7 @@
 #include "engine/physics/QueryTriggerInteraction.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/detail/ColliderShape.h"
+#include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/TriggerPairSet.h"
 
 namespace engine {
@@ -219,6 +220,11 @@ class PhysicsScene {
   // Step phases.
   void ApplyMoves();
   void DetectChanges();
+  // Applies the layer changes of the changed transforms not looked at yet, so queries walk the right trees.
+  void SyncLayers();
+  void SyncColliderLayer(ColliderRecord& rec);
+  void SyncBodyLayer(BodyRecord& rec);
+  LayeredBroadphase::Placement BroadphasePlacement(const btCollisionObject& o) const;
   void SyncStandalonePoses(bool updateAllAabbs);
   void SyncStandalonePose(ColliderRecord& rec, bool updateAllAabbs);
   // Takes the scene's changed transforms into _changed; DetectChanges and SyncStandalonePoses look at the
@@ -228,6 +234,7 @@ class PhysicsScene {
   void Unwatch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by, std::uint32_t index);
   Scene* _changeSource = nullptr;
   std::vector<Transform*> _changed;
+  std::size_t _layersSynced = 0;  // leading entries of _changed whose layers were applied
   std::unordered_multimap<const Transform*, std::uint32_t> _collidersByTransform;
   std::unordered_multimap<const Transform*, std::uint32_t> _bodiesByTransform;
   bool _bodiesWritten = false;  // the last write-back moved an object
@@ -262,7 +269,7 @@ class PhysicsScene {
   std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
   std::unique_ptr<Dispatcher> _dispatcher;
   std::unique_ptr<PairFilter> _filter;
-  std::unique_ptr<btDbvtBroadphase> _broadphase;
+  std::unique_ptr<LayeredBroadphase> _broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<btDiscreteDynamicsWorld> _world;
   std::unique_ptr<btEmptyShape> _emptyShape;
