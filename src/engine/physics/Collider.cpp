@@ -33,11 +33,18 @@ void Collider::SetIsTrigger(bool isTrigger) {
 int Collider::Layer() const { return GetGameObject().Layer(); }
 
 Rigidbody* Collider::AttachedRigidbody() const {
+  // A registered collider's world knows which objects hold a registered body: only those are searched.
+  if (_world != nullptr) return _world->Scene().AttachedBody(*this);
   for (const Transform* t = &GetGameObject().GetTransform(); t != nullptr; t = t->Parent()) {
-    for (const auto& component : t->GetGameObject().Components()) {
-      auto* body = dynamic_cast<Rigidbody*>(component.get());
-      if (body != nullptr && !body->IsDestroyPending() && body->IsActiveAndEnabled()) return body;
-    }
+    if (Rigidbody* body = FirstLiveBody(t->GetGameObject())) return body;
+  }
+  return nullptr;
+}
+
+Rigidbody* Collider::FirstLiveBody(const GameObject& obj) {
+  for (const auto& component : obj.Components()) {
+    auto* body = dynamic_cast<Rigidbody*>(component.get());
+    if (body != nullptr && !body->IsDestroyPending() && body->IsActiveAndEnabled()) return body;
   }
   return nullptr;
 }

@@ -64,6 +64,8 @@ class Collider : public Component {
   static constexpr std::uint32_t kNoHandle = 0xFFFFFFFFU;
 
   void Unregister();
+  /// The first active, enabled Rigidbody among obj's components that is not being destroyed.
+  static Rigidbody* FirstLiveBody(const GameObject& obj);
 
   PhysicsWorld* _world = nullptr;
   std::uint32_t _handle = kNoHandle;

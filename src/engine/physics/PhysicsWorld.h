@@ -122,6 +122,8 @@ class PhysicsWorld final : public System {
     int simulatedObjects = 0;
     /// Trigger overlaps currently entered.
     int triggerPairs = 0;
+    /// Contact manifolds held for touching solid pairs (trigger pairs never get one).
+    int contactManifolds = 0;
   };
   /// Current counts.
   Stats GetStats() const;

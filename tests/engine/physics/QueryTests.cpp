@@ -352,6 +352,47 @@ TEST(PhysicsQueries, LaterChangesToASettledColliderReachTheSimulation) {
   }
 }
 
+// Queries only walk the layers they ask for; a collider moved to another layer is found under its new
+// layer by the very next query, before any step, and no longer under its old one. Static, kinematic and
+// dynamic colliders alike, with the collider on the body's own object or on a child.
+TEST(PhysicsQueries, AColliderMovedToAnotherLayerIsQueriedUnderItAtOnce) {
+  enum class Kind { Static, Kinematic, Dynamic, DynamicChild };
+  const std::pair<const char*, Kind> kinds[] = {{"static", Kind::Static},
+                                                {"kinematic", Kind::Kinematic},
+                                                {"dynamic", Kind::Dynamic},
+                                                {"child of a dynamic body", Kind::DynamicChild}};
+  const engine::LayerMask water = engine::LayerMask::GetMask("Water");
+  const engine::LayerMask platform = engine::LayerMask::GetMask("Platform");
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    PhysicsTestContext ctx;
+    ctx.Physics().SetGravity(glm::vec3(0.0F));
+    auto& box = ctx.CreateBox("box", {0, 0, 0}, {2, 2, 2}, engine::layer::Platform);
+    engine::GameObject* layered = &box;
+    if (kind == Kind::Kinematic) box.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    if (kind == Kind::Dynamic) box.AddComponent<engine::Rigidbody>();
+    if (kind == Kind::DynamicChild) {
+      auto& holder = ctx.Scene().CreateGameObject("holder");
+      holder.AddComponent<engine::Rigidbody>();
+      box.GetTransform().SetParent(&holder.GetTransform(), true);
+    }
+    ctx.SimulateSingleStep();
+    ASSERT_TRUE(ctx.Physics().Raycast({0, 10, 0}, kDown, 100.0F, platform));
+    EXPECT_FALSE(ctx.Physics().Raycast({0, 10, 0}, kDown, 100.0F, water));
+
+    layered->SetLayer(engine::layer::Water);
+    EXPECT_FALSE(ctx.Physics().Raycast({0, 10, 0}, kDown, 100.0F, platform)) << "before any step";
+    EXPECT_TRUE(ctx.Physics().Raycast({0, 10, 0}, kDown, 100.0F, water)) << "before any step";
+    EXPECT_TRUE(ctx.Physics().SphereCast({0, 10, 0}, 0.5F, kDown, 100.0F, water));
+    EXPECT_TRUE(ctx.Physics().BoxCast({0, 10, 0}, {0.5F, 0.5F, 0.5F}, kDown, {}, 100.0F, water));
+    EXPECT_EQ(ctx.Physics().OverlapSphere({0, 0, 0}, 0.5F, water).size(), 1U);
+    EXPECT_TRUE(ctx.Physics().OverlapSphere({0, 0, 0}, 0.5F, platform).empty());
+    ctx.SimulateSingleStep();
+    EXPECT_FALSE(ctx.Physics().Raycast({0, 10, 0}, kDown, 100.0F, platform)) << "after a step";
+    EXPECT_TRUE(ctx.Physics().Raycast({0, 10, 0}, kDown, 100.0F, water)) << "after a step";
+  }
+}
+
 TEST(PhysicsQueries, NewCollidersAreSeenAtOnceMovedOnesAfterSync) {
   PhysicsTestContext ctx;
   auto& box = ctx.CreateBox("box", {0, 0, 0}, {1, 1, 1});

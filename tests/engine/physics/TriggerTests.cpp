@@ -144,6 +144,80 @@ TEST(PhysicsTriggers, SteadilyMovingTriggerMeetsEachBoxAtTheStepItOverlaps) {
   EXPECT_EQ(expected.size(), 8U);
 }
 
+// A chain of kinematic triggers on a layer that ignores itself, sliding together through a row of static
+// trigger zones, as the logs of a stack ride over the finish zones: each link enters and leaves each zone
+// at the step their boxes start and stop overlapping, and the links, overlapping each other all along,
+// never report one another.
+TEST(PhysicsTriggers, AChainOfTriggersMeetsEachZoneAtTheStepItOverlaps) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.Physics().SetGravity(glm::vec3(0.0F));
+  constexpr int kChainLayer = 9;
+  constexpr int kZoneLayer = 13;
+  ctx.Physics().IgnoreLayerCollision(kChainLayer, kChainLayer);
+  // Positions keep every pair at least 0.01 away from touching at every step.
+  const float zones[] = {0.11F, 3.11F, 6.61F, 7.31F};
+  auto zoneName = [](float x) { return "zone" + std::to_string(static_cast<int>(x * 10.0F)); };
+  for (float x : zones) ctx.CreateTriggerBox(zoneName(x), {x, 0, 0}, {1, 1, 1}).SetLayer(kZoneLayer);
+  constexpr int kLinks = 12;
+  constexpr float kSpacing = 0.71F;  // closer than a link is long
+  std::vector<engine::GameObject*> links;
+  for (int i = 0; i < kLinks; ++i) {
+    const std::string name = "link" + std::to_string(i);
+    auto& link = ctx.CreateBox(name, {-5.0F - kSpacing * static_cast<float>(i), 0, 0}, {1, 1, 1}, kChainLayer);
+    link.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    link.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    link.AddComponent<TriggerRecorder>(log, name);
+    links.push_back(&link);
+  }
+  ctx.SimulateSingleStep();
+  ASSERT_TRUE(log.empty());
+  Log expected;
+  Log seen;
+  constexpr float kStepMove = 0.43F;
+  for (int step = 1; step <= 60; ++step) {
+    for (int i = 0; i < kLinks; ++i) {
+      const float start = -5.0F - kSpacing * static_cast<float>(i);
+      const float before = start + kStepMove * static_cast<float>(step - 1);
+      const float x = start + kStepMove * static_cast<float>(step);
+      for (float zone : zones) {
+        const bool was = std::abs(before - zone) < 1.0F;
+        const bool is = std::abs(x - zone) < 1.0F;
+        const std::string prefix = "step " + std::to_string(step) + " link" + std::to_string(i);
+        if (!was && is) expected.push_back(prefix + ".enter(" + zoneName(zone) + ")");
+        if (was && !is) expected.push_back(prefix + ".exit(" + zoneName(zone) + ")");
+      }
+      links[static_cast<std::size_t>(i)]->GetTransform().SetPosition({x, 0, 0});
+    }
+    const std::size_t known = log.size();
+    ctx.SimulateSingleStep();
+    for (std::size_t i = known; i < log.size(); ++i) seen.push_back("step " + std::to_string(step) + " " + log[i]);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(expected.size(), static_cast<std::size_t>(kLinks) * 4U * 2U) << "every link crosses every zone";
+}
+
+// Trigger pairs report overlap only: a ball resting on the floor inside a static trigger zone and a
+// kinematic trigger holds one contact manifold, the floor's, however long the triggers overlap it.
+TEST(PhysicsTriggers, TriggerPairsNeverHoldContactManifolds) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.CreateFloor();
+  ctx.CreateTriggerBox("zone", {0, 1, 0}, {4, 4, 4}).AddComponent<TriggerRecorder>(log, "zone");
+  auto& probe = ctx.CreateBox("probe", {0, 1.2F, 0}, {1, 1, 1});  // over the ball, clear of the floor
+  probe.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  probe.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  auto& ball = ctx.CreateBall("ball", {0, 0.5F, 0}, 0.5F);
+  ctx.Simulate(30);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.enter(probe)"}));
+  EXPECT_EQ(ctx.Physics().GetStats().triggerPairs, 3) << "zone and ball, zone and probe, probe and ball";
+  EXPECT_EQ(ctx.Physics().GetStats().contactManifolds, 1) << "only the ball on the floor";
+  EXPECT_NEAR(ball.GetTransform().Position().y, 0.5F, 0.02F) << "the ball rests on the floor, untouched by the triggers";
+}
+
 // Static triggers do not stay awake; moving one onto or off a sleeping body still reports.
 TEST(PhysicsTriggers, StaticTriggerMovedOverASleepingBodyEntersAndLeaves) {
   Log log;

@@ -394,7 +394,7 @@ PhysicsScene::~PhysicsScene() {
   for (ColliderRecord& rec : _colliders) {
     if (!rec.alive) continue;
     if (rec.transform != nullptr) rec.transform->RemoveWatcher();
-    if (rec.object) _world->removeRigidBody(rec.object.get());
+    if (rec.object) RemoveStandaloneFromWorld(rec);
     rec.object.reset();
     rec.collider->_world = nullptr;
     rec.collider->_handle = Collider::kNoHandle;
@@ -445,6 +445,15 @@ void PhysicsScene::MarkBodyDirtyAt(int index) {
   _structureDirty = true;
 }
 
+Rigidbody* PhysicsScene::AttachedBody(const Collider& c) const {
+  for (const Transform* t = &c.GetGameObject().GetTransform(); t != nullptr; t = t->Parent()) {
+    const Watchers* watchers = WatchersOf(t);
+    if (watchers == nullptr || watchers->bodies.empty()) continue;
+    if (Rigidbody* body = Collider::FirstLiveBody(t->GetGameObject())) return body;
+  }
+  return nullptr;
+}
+
 int PhysicsScene::FindBodyFor(const Collider& c) const {
   const Rigidbody* rb = c.AttachedRigidbody();
   if (rb == nullptr || rb->_world != &_owner || rb->_handle >= _bodies.size()) return -1;
@@ -458,7 +467,7 @@ void PhysicsScene::AddCollider(Collider& c) {
   rec = ColliderRecord{};
   rec.collider = &c;
   rec.transform = &c.GetGameObject().GetTransform();
-  Watch(*rec.transform, _collidersByTransform, index);
+  Watch(*rec.transform, false, index);
   if (_changeSource == nullptr) _changeSource = &c.GetScene();
   rec.weak = Weak<Collider>(&c);
   rec.isMesh = dynamic_cast<const MeshCollider*>(&c) != nullptr;
@@ -488,7 +497,7 @@ void PhysicsScene::RemoveCollider(Collider& c, bool notify) {
   } else if (rec.placement == Placement::CompoundChild) {
     SuspendBody(rec.body);
   }
-  if (rec.transform != nullptr) Unwatch(*rec.transform, _collidersByTransform, index);
+  if (rec.transform != nullptr) Unwatch(*rec.transform, false, index);
   rec = ColliderRecord{};
   _freeColliders.push_back(index);
   --_aliveColliders;
@@ -524,7 +533,7 @@ void PhysicsScene::AddBody(Rigidbody& rb) {
   rec = BodyRecord{};
   rec.rigidbody = &rb;
   rec.transform = &rb.GetGameObject().GetTransform();
-  Watch(*rec.transform, _bodiesByTransform, index);
+  Watch(*rec.transform, true, index);
   if (_changeSource == nullptr) _changeSource = &rb.GetScene();
   rec.alive = true;
   rb._world = &_owner;
@@ -555,7 +564,7 @@ void PhysicsScene::RemoveBody(Rigidbody& rb) {
     cr.body = -1;
     MarkColliderDirtyAt(i);
   }
-  if (rec.transform != nullptr) Unwatch(*rec.transform, _bodiesByTransform, index);
+  if (rec.transform != nullptr) Unwatch(*rec.transform, true, index);
   rec = BodyRecord{};
   _freeBodies.push_back(index);
   --_aliveBodies;
@@ -693,7 +702,7 @@ bool PhysicsScene::IgnoresLayerCollision(int a, int b) const {
 void PhysicsScene::ReinsertAll() {
   for (ColliderRecord& rec : _colliders) {
     if (!rec.alive || rec.placement != Placement::Standalone) continue;
-    _world->removeRigidBody(rec.object.get());
+    RemoveStandaloneFromWorld(rec);
     AddStandaloneToWorld(rec);
   }
   for (BodyRecord& rec : _bodies) {
@@ -706,8 +715,9 @@ void PhysicsScene::ReinsertAll() {
 // --- Building --------------------------------------------------------------------
 
 btTransform PhysicsScene::ColliderWorldPose(const ColliderRecord& rec) const {
-  const Transform& t = rec.collider->GetGameObject().GetTransform();
-  return ToBt(t.Rotation(), t.TransformPoint(ColliderLocalCenter(*rec.collider)));
+  const Transform& t = *rec.transform;
+  const glm::quat rotation = t.Rotation();
+  return ToBt(rotation, rec.center == glm::vec3(0.0F) ? t.Position() : t.TransformPoint(rec.center));
 }
 
 btTransform PhysicsScene::ChildLocalPose(const BodyRecord& body, const ColliderRecord& child) const {
@@ -760,11 +770,27 @@ void PhysicsScene::ApplySettings(BodyRecord& rec) {
 
 void PhysicsScene::AddStandaloneToWorld(ColliderRecord& rec) {
   btRigidBody* object = rec.object.get();
-  _world->addRigidBody(object);
+  if (object->isStaticObject()) {
+    // Static objects only need a broadphase entry (queries and pairs find them there); kept out of the
+    // world's object list, the step's passes over every object do not visit them. The filter is the one
+    // the world gives static objects.
+    object->setActivationState(ISLAND_SLEEPING);
+    btVector3 min;
+    btVector3 max;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
+    object->setBroadphaseHandle(_broadphase->createProxy(
+        min, max, object->getCollisionShape()->getShapeType(), object, int(btBroadphaseProxy::StaticFilter),
+        int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter), _dispatcher.get()));
+    rec.detached = true;
+    ++_detachedObjects;
+  } else {
+    _world->addRigidBody(object);
+  }
   // Moving solid objects stay awake, so every collision pass refreshes their bounds. Static objects and
   // all triggers sleep: their bounds are refreshed when they are moved (trigger pairs are tested asleep).
   rec.hasLooseBounds = false;
   if (rec.isTrigger) {
+    UpdateTriggerBounds(rec);
     object->forceActivationState(ISLAND_SLEEPING);
   } else if (object->isKinematicObject()) {
     object->forceActivationState(DISABLE_DEACTIVATION);
@@ -777,9 +803,24 @@ void PhysicsScene::AddBodyToWorld(BodyRecord& rec) {
   rec.body->activate(true);
 }
 
+void PhysicsScene::RemoveStandaloneFromWorld(ColliderRecord& rec) {
+  btRigidBody* object = rec.object.get();
+  if (!rec.detached) {
+    _world->removeRigidBody(object);
+    return;
+  }
+  rec.detached = false;
+  --_detachedObjects;
+  btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+  if (proxy == nullptr) return;
+  _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, _dispatcher.get());
+  _broadphase->destroyProxy(proxy, _dispatcher.get());
+  object->setBroadphaseHandle(nullptr);
+}
+
 void PhysicsScene::RemoveStandalone(ColliderRecord& rec) {
   if (rec.object) {
-    _world->removeRigidBody(rec.object.get());
+    RemoveStandaloneFromWorld(rec);
     rec.object.reset();
   }
   rec.placement = Placement::None;
@@ -877,6 +918,7 @@ void PhysicsScene::RebuildCollider(std::uint32_t index) {
   rec.parent = t.Parent();
   rec.layer = c.Layer();
   rec.isTrigger = c.IsTrigger();
+  rec.center = ColliderLocalCenter(c);
   rec.syncedVersion = t.Version();
 
   std::string problem;
@@ -1083,22 +1125,26 @@ void PhysicsScene::ApplyMoves() {
   }
 }
 
-void PhysicsScene::Watch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by,
-                         std::uint32_t index) {
-  by.emplace(&t, index);
+void PhysicsScene::Watch(Transform& t, bool body, std::uint32_t index) {
+  Watchers& watchers = _watched[&t];
+  (body ? watchers.bodies : watchers.colliders).push_back(index);
   t.AddWatcher();
 }
 
-void PhysicsScene::Unwatch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by,
-                           std::uint32_t index) {
-  auto [first, last] = by.equal_range(&t);
-  for (auto it = first; it != last; ++it) {
-    if (it->second == index) {
-      by.erase(it);
-      t.RemoveWatcher();
-      return;
-    }
-  }
+void PhysicsScene::Unwatch(Transform& t, bool body, std::uint32_t index) {
+  auto it = _watched.find(&t);
+  if (it == _watched.end()) return;
+  std::vector<std::uint32_t>& records = body ? it->second.bodies : it->second.colliders;
+  auto found = std::find(records.begin(), records.end(), index);
+  if (found == records.end()) return;
+  records.erase(found);
+  t.RemoveWatcher();
+  if (it->second.colliders.empty() && it->second.bodies.empty()) _watched.erase(it);
+}
+
+const PhysicsScene::Watchers* PhysicsScene::WatchersOf(const Transform* t) const {
+  auto it = _watched.find(t);
+  return it != _watched.end() ? &it->second : nullptr;
 }
 
 void PhysicsScene::CollectChanges() {
@@ -1110,9 +1156,9 @@ void PhysicsScene::CollectChanges() {
 void PhysicsScene::DetectChanges() {
   CollectChanges();
   for (const Transform* changed : _changed) {
-    auto [firstCollider, lastCollider] = _collidersByTransform.equal_range(changed);
-    for (auto it = firstCollider; it != lastCollider; ++it) {
-      const std::uint32_t i = it->second;
+    const Watchers* watchers = WatchersOf(changed);
+    if (watchers == nullptr) continue;
+    for (const std::uint32_t i : watchers->colliders) {
       ColliderRecord& rec = _colliders[i];
       if (!rec.alive || rec.dirty) continue;
       SyncColliderLayer(rec);
@@ -1128,9 +1174,7 @@ void PhysicsScene::DetectChanges() {
       const glm::vec3 scale = t.LossyScale();
       if (waitingForPose || !SameScale(rec.isMesh ? scale : glm::abs(scale), rec.shape.scale)) MarkColliderDirtyAt(i);
     }
-    auto [firstBody, lastBody] = _bodiesByTransform.equal_range(changed);
-    for (auto it = firstBody; it != lastBody; ++it) {
-      const std::uint32_t b = it->second;
+    for (const std::uint32_t b : watchers->bodies) {
       BodyRecord& rec = _bodies[b];
       if (!rec.alive || rec.dirty) continue;
       SyncBodyLayer(rec);
@@ -1147,7 +1191,7 @@ void PhysicsScene::SyncColliderLayer(ColliderRecord& rec) {
   if (layer == rec.layer) return;
   rec.layer = layer;
   if (rec.placement == Placement::Standalone) {
-    _world->removeRigidBody(rec.object.get());
+    RemoveStandaloneFromWorld(rec);
     AddStandaloneToWorld(rec);
   }
 }
@@ -1165,15 +1209,14 @@ void PhysicsScene::SyncBodyLayer(BodyRecord& rec) {
 void PhysicsScene::SyncLayers() {
   CollectChanges();
   for (; _layersSynced < _changed.size(); ++_layersSynced) {
-    const Transform* changed = _changed[_layersSynced];
-    auto [firstCollider, lastCollider] = _collidersByTransform.equal_range(changed);
-    for (auto it = firstCollider; it != lastCollider; ++it) {
-      ColliderRecord& rec = _colliders[it->second];
+    const Watchers* watchers = WatchersOf(_changed[_layersSynced]);
+    if (watchers == nullptr) continue;
+    for (const std::uint32_t i : watchers->colliders) {
+      ColliderRecord& rec = _colliders[i];
       if (rec.alive && !rec.dirty) SyncColliderLayer(rec);
     }
-    auto [firstBody, lastBody] = _bodiesByTransform.equal_range(changed);
-    for (auto it = firstBody; it != lastBody; ++it) {
-      BodyRecord& rec = _bodies[it->second];
+    for (const std::uint32_t b : watchers->bodies) {
+      BodyRecord& rec = _bodies[b];
       if (rec.alive && !rec.dirty) SyncBodyLayer(rec);
     }
   }
@@ -1195,10 +1238,9 @@ LayeredBroadphase::Placement PhysicsScene::BroadphasePlacement(const btCollision
 void PhysicsScene::SyncStandalonePoses(bool updateAllAabbs) {
   CollectChanges();
   for (const Transform* changed : _changed) {
-    auto [first, last] = _collidersByTransform.equal_range(changed);
-    for (auto it = first; it != last; ++it) {
-      SyncStandalonePose(_colliders[it->second], updateAllAabbs);
-    }
+    const Watchers* watchers = WatchersOf(changed);
+    if (watchers == nullptr) continue;
+    for (const std::uint32_t i : watchers->colliders) SyncStandalonePose(_colliders[i], updateAllAabbs);
   }
   _changed.clear();
   _layersSynced = 0;
@@ -1218,6 +1260,7 @@ void PhysicsScene::SyncStandalonePose(ColliderRecord& rec, bool updateAllAabbs) 
   }
   rec.poseRejected = false;
   rec.object->setWorldTransform(pose);
+  if (rec.isTrigger) UpdateTriggerBounds(rec);
   // Awake kinematic objects get fresh bounds in every collision pass; the sleeping ones only here.
   if (rec.isTrigger && !rec.object->isActive()) {
     RefreshTriggerBounds(rec);
@@ -1226,13 +1269,32 @@ void PhysicsScene::SyncStandalonePose(ColliderRecord& rec, bool updateAllAabbs) 
   }
 }
 
-void PhysicsScene::RefreshTriggerBounds(ColliderRecord& rec) {
-  btVector3 min;
-  btVector3 max;
-  rec.object->getCollisionShape()->getAabb(rec.object->getWorldTransform(), min, max);
+void PhysicsScene::UpdateTriggerBounds(ColliderRecord& rec) {
+  rec.object->getCollisionShape()->getAabb(rec.object->getWorldTransform(), rec.boundsMin, rec.boundsMax);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  rec.boundsMin -= threshold;
+  rec.boundsMax += threshold;
+}
+
+void PhysicsScene::PairBounds(const btCollisionObject& o, btVector3& min, btVector3& max) const {
+  const int index = o.getUserIndex();
+  if (o.getUserIndex2() == kKindCollider && index >= 0) {
+    const ColliderRecord& rec = _colliders[static_cast<std::size_t>(index)];
+    if (rec.isTrigger) {
+      min = rec.boundsMin;
+      max = rec.boundsMax;
+      return;
+    }
+  }
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   min -= threshold;
   max += threshold;
+}
+
+void PhysicsScene::RefreshTriggerBounds(ColliderRecord& rec) {
+  btVector3 min = rec.boundsMin;
+  btVector3 max = rec.boundsMax;
   const btVector3 centre = (min + max) * btScalar(0.5);
   const btVector3 motion = rec.hasLooseBounds ? centre - rec.lastCentre : btVector3(0, 0, 0);
   rec.lastCentre = centre;
@@ -1392,6 +1454,13 @@ void PhysicsScene::UpdateTriggers() {
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) continue;
     if (!_dispatcher->needsCollision(o0, o1)) continue;
+    btVector3 min0;
+    btVector3 max0;
+    btVector3 min1;
+    btVector3 max1;
+    PairBounds(*o0, min0, max0);
+    PairBounds(*o1, min1, max1);
+    if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
     // Triggers are standalone objects; only a dynamic body's compound is split, one test per child.
     const btCollisionObject* whole = o0;
     const btCollisionObject* split = o1;
@@ -1776,8 +1845,9 @@ PhysicsWorld::Stats PhysicsScene::GetStats() const {
   PhysicsWorld::Stats stats;
   stats.colliders = _aliveColliders;
   stats.bodies = _aliveBodies;
-  stats.simulatedObjects = _world->getNumCollisionObjects();
+  stats.simulatedObjects = _world->getNumCollisionObjects() + _detachedObjects;
   stats.triggerPairs = _pairs.DeliveredCount();
+  stats.contactManifolds = _dispatcher->getNumManifolds();
   return stats;
 }
 

@@ -58,6 +58,9 @@ class PhysicsScene {
   void RemoveCollider(Collider& c, bool notify);
   /// c's shape, trigger flag or centre changed: rebuilt at the next flush.
   void MarkColliderDirty(const Collider& c);
+  /// c's attached Rigidbody (see Collider::AttachedRigidbody), looking only at objects that hold a
+  /// registered body.
+  Rigidbody* AttachedBody(const Collider& c) const;
   /// True when c is in the Bullet world after a flush.
   bool IsColliderSimulated(const Collider& c);
   /// Registers rb (from its OnEnable); colliders find it at the next flush.
@@ -149,16 +152,22 @@ class PhysicsScene {
     const Transform* parent = nullptr;    // parent when the attachment was resolved
     int layer = 0;
     bool isTrigger = false;
+    glm::vec3 center{0.0F};  // the collider's centre on its object, as last built
     bool isMesh = false;  // meshes keep the sign of their scale
     bool alive = false;
     bool dirty = false;
     bool poseRejected = false;
+    bool detached = false;  // a static object: in the broadphase only, not in the world's object list
     // Broadphase bounds of a sleeping trigger: loose, reaching ahead along its last move, and only
     // replaced when the trigger leaves them.
     bool hasLooseBounds = false;
     btVector3 looseMin{0, 0, 0};
     btVector3 looseMax{0, 0, 0};
     btVector3 lastCentre{0, 0, 0};
+    // World bounds of a standalone trigger at its current pose, widened by the contact threshold; the
+    // trigger pass skips pairs whose bounds are apart.
+    btVector3 boundsMin{0, 0, 0};
+    btVector3 boundsMax{0, 0, 0};
   };
 
   struct BodyRecord {
@@ -206,6 +215,7 @@ class PhysicsScene {
   void RemoveStandalone(ColliderRecord& rec);
   void SuspendBody(int index);
   void AddStandaloneToWorld(ColliderRecord& rec);
+  void RemoveStandaloneFromWorld(ColliderRecord& rec);
   void AddBodyToWorld(BodyRecord& rec);
   void ReinsertAll();
   btTransform ColliderWorldPose(const ColliderRecord& rec) const;
@@ -230,15 +240,23 @@ class PhysicsScene {
   // Takes the scene's changed transforms into _changed; DetectChanges and SyncStandalonePoses look at the
   // records of those transforms only, and SyncStandalonePoses empties the list.
   void CollectChanges();
-  void Watch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by, std::uint32_t index);
-  void Unwatch(Transform& t, std::unordered_multimap<const Transform*, std::uint32_t>& by, std::uint32_t index);
+  // The records of one watched transform.
+  struct Watchers {
+    std::vector<std::uint32_t> colliders;
+    std::vector<std::uint32_t> bodies;
+  };
+  void Watch(Transform& t, bool body, std::uint32_t index);
+  void Unwatch(Transform& t, bool body, std::uint32_t index);
+  const Watchers* WatchersOf(const Transform* t) const;
   Scene* _changeSource = nullptr;
   std::vector<Transform*> _changed;
   std::size_t _layersSynced = 0;  // leading entries of _changed whose layers were applied
-  std::unordered_multimap<const Transform*, std::uint32_t> _collidersByTransform;
-  std::unordered_multimap<const Transform*, std::uint32_t> _bodiesByTransform;
+  std::unordered_map<const Transform*, Watchers> _watched;
   bool _bodiesWritten = false;  // the last write-back moved an object
   void RefreshTriggerBounds(ColliderRecord& rec);
+  void UpdateTriggerBounds(ColliderRecord& rec);
+  // Current world bounds of a standalone object or body for the trigger pass, widened by the contact threshold.
+  void PairBounds(const btCollisionObject& o, btVector3& min, btVector3& max) const;
   void TeleportMovedBodies(bool updateAabbs);
   void ApplyForcesAndFreezes(float dt);
   void WriteBack();
@@ -286,6 +304,7 @@ class PhysicsScene {
   std::vector<Weak<GameObject>> _attachmentRoots;
   bool _orderDirty = false;
   bool _matrixDirty = false;
+  int _detachedObjects = 0;
   int _aliveColliders = 0;
   int _aliveBodies = 0;
 
