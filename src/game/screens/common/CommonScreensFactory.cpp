@@ -73,6 +73,20 @@ engine::Text& Title(engine::GameObject& card, float height, const std::string& t
   return title;
 }
 
+// A view under root holding a card of the given height with its title at the top.
+struct Dialog {
+  engine::GameObject& view;
+  engine::GameObject& card;
+};
+
+Dialog TitledDialog(engine::GameObject& root, std::string_view type, float height, const std::string& title,
+                    vec4 titleColor = kInk) {
+  engine::GameObject& view = ViewRoot(root, type);
+  engine::GameObject& card = Card(view, height);
+  Title(card, height, title, titleColor);
+  return {view, card};
+}
+
 engine::Text& Body(engine::GameObject& card, vec2 position, vec2 size, const std::string& text, float fontSize = 50.0F,
                    vec4 color = kMutedInk) {
   engine::Text& body = UiBuilder::Label(card, "Body", position, size, fontSize, false, color);
@@ -81,16 +95,22 @@ engine::Text& Body(engine::GameObject& card, vec2 position, vec2 size, const std
   return body;
 }
 
-// A round "X" close button at the card's top-right corner.
-engine::Button& CloseCross(engine::GameObject& card, float height) {
-  engine::GameObject& obj =
-      UiBuilder::Rect(card, "CloseButton", {kCardWidth * 0.5F - 70.0F, height * 0.5F - 70.0F}, {110.0F, 110.0F})
-          .GetGameObject();
-  engine::Image& disc = UiBuilder::Picture(obj, UiBuilder::Sprite(engine::BuiltinSprite::Circle), vec4(0.88F, 0.30F, 0.34F, 1.0F));
+// A round button: a disc of color that takes the pointer (a ZelButton: it clicks on release).
+ZelButton& DiscButton(engine::GameObject& parent, const std::string& name, vec2 position, float diameter, vec4 color) {
+  engine::GameObject& obj = UiBuilder::Rect(parent, name, position, {diameter, diameter}).GetGameObject();
+  engine::Image& disc = UiBuilder::Picture(obj, UiBuilder::Sprite(engine::BuiltinSprite::Circle), color);
   disc.SetRaycastTarget(true);
   auto& button = obj.AddComponent<ZelButton>();
   button.SetTargetGraphic(&disc);
-  engine::Text& cross = UiBuilder::Label(obj, "X", {0.0F, 4.0F}, {110.0F, 110.0F}, 64.0F, true, vec4(1.0F));
+  return button;
+}
+
+// A round "X" close button at the card's top-right corner.
+engine::Button& CloseCross(engine::GameObject& card, float height) {
+  ZelButton& button = DiscButton(card, "CloseButton", {kCardWidth * 0.5F - 70.0F, height * 0.5F - 70.0F}, 110.0F,
+                                 vec4(0.88F, 0.30F, 0.34F, 1.0F));
+  engine::Text& cross =
+      UiBuilder::Label(button.GetGameObject(), "X", {0.0F, 4.0F}, {110.0F, 110.0F}, 64.0F, true, vec4(1.0F));
   cross.SetText("X");
   return button;
 }
@@ -153,13 +173,10 @@ IDFAAuthorizationOverlay& BuildAuthorization(engine::GameObject& root, ZelkorNav
 }
 
 NoInternetOverlay& BuildNoInternet(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
-  engine::GameObject& view = ViewRoot(root, CommonContentTypes::NoInternetOverlay);
-  constexpr float h = 560.0F;
-  engine::GameObject& card = Card(view, h);
-  Title(card, h, "NO CONNECTION", kOrange);
-  Body(card, {0.0F, -50.0F}, {kCardWidth - 120.0F, 300.0F},
+  const Dialog dialog = TitledDialog(root, CommonContentTypes::NoInternetOverlay, 560.0F, "NO CONNECTION", kOrange);
+  Body(dialog.card, {0.0F, -50.0F}, {kCardWidth - 120.0F, 300.0F},
        "Check your internet connection.\nThis notice goes away by itself when you are back online.");
-  return DefineOverlay<NoInternetOverlay>(nav, CommonContentTypes::NoInternetOverlay, view);
+  return DefineOverlay<NoInternetOverlay>(nav, CommonContentTypes::NoInternetOverlay, dialog.view);
 }
 
 LoadingOverlay& BuildLoading(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
@@ -170,24 +187,21 @@ LoadingOverlay& BuildLoading(engine::GameObject& root, ZelkorNavigation::Nav& na
 }
 
 Ad::Scripts::AdsNotReadyOverlay& BuildAdsNotReady(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
-  engine::GameObject& view = ViewRoot(root, ZelkorNavigation::AdContentTypes::AdsNotReadyOverlay);
   constexpr float h = 620.0F;
-  engine::GameObject& card = Card(view, h);
-  Title(card, h, "NO VIDEO READY");
-  Body(card, {0.0F, 20.0F}, {kCardWidth - 120.0F, 200.0F}, "Please try again in a moment.");
-  engine::Button& ok = UiBuilder::TextButton(card, "OkButton", {0.0F, -h * 0.5F + 120.0F}, {420.0F, 140.0F}, kBlue, "OK", 64.0F);
-  auto& overlay =
-      DefineOverlay<Ad::Scripts::AdsNotReadyOverlay>(nav, ZelkorNavigation::AdContentTypes::AdsNotReadyOverlay, view);
+  const Dialog dialog = TitledDialog(root, ZelkorNavigation::AdContentTypes::AdsNotReadyOverlay, h, "NO VIDEO READY");
+  Body(dialog.card, {0.0F, 20.0F}, {kCardWidth - 120.0F, 200.0F}, "Please try again in a moment.");
+  engine::Button& ok =
+      UiBuilder::TextButton(dialog.card, "OkButton", {0.0F, -h * 0.5F + 120.0F}, {420.0F, 140.0F}, kBlue, "OK", 64.0F);
+  auto& overlay = DefineOverlay<Ad::Scripts::AdsNotReadyOverlay>(nav, ZelkorNavigation::AdContentTypes::AdsNotReadyOverlay,
+                                                                 dialog.view);
   overlay.CloseButton = &ok;
   return overlay;
 }
 
 ConsentOverlay& BuildConsent(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
-  engine::GameObject& view = ViewRoot(root, CommonScreenTypes::ConsentOverlay);
   constexpr float h = 760.0F;
-  engine::GameObject& card = Card(view, h);
-  Title(card, h, "BEFORE YOU PLAY");
-  engine::Text& links = Body(card, {0.0F, 20.0F}, {kCardWidth - 120.0F, 330.0F},
+  const Dialog dialog = TitledDialog(root, CommonScreenTypes::ConsentOverlay, h, "BEFORE YOU PLAY");
+  engine::Text& links = Body(dialog.card, {0.0F, 20.0F}, {kCardWidth - 120.0F, 330.0F},
                              std::string("By playing you agree to our <link=\"") + CommonScreensFactory::PrivacyUrl +
                                  "\"><b><color=#2979FF>Privacy Policy</color></b></link> and <link=\"" +
                                  CommonScreensFactory::TermsUrl +
@@ -195,25 +209,24 @@ ConsentOverlay& BuildConsent(engine::GameObject& root, ZelkorNavigation::Nav& na
                              52.0F, kInk);
   // The text takes the pointer so a tap on a link reaches the overlay.
   links.SetRaycastTarget(true);
-  engine::Button& ok = UiBuilder::TextButton(card, "OkButton", {0.0F, -h * 0.5F + 120.0F}, {420.0F, 140.0F}, kGreen, "OK", 64.0F);
-  auto& overlay = DefineOverlay<ConsentOverlay>(nav, CommonScreenTypes::ConsentOverlay, view);
+  engine::Button& ok =
+      UiBuilder::TextButton(dialog.card, "OkButton", {0.0F, -h * 0.5F + 120.0F}, {420.0F, 140.0F}, kGreen, "OK", 64.0F);
+  auto& overlay = DefineOverlay<ConsentOverlay>(nav, CommonScreenTypes::ConsentOverlay, dialog.view);
   overlay._linkText = &links;
   overlay.CloseButton = &ok;
   return overlay;
 }
 
 UpdateRequiredPopup& BuildUpdateRequired(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
-  engine::GameObject& view = ViewRoot(root, CommonContentTypes::UpdateRequiredPopup);
   constexpr float h = 900.0F;
-  engine::GameObject& card = Card(view, h);
-  Title(card, h, "UPDATE REQUIRED");
-  engine::GameObject& icon = UiBuilder::Rect(card, "Icon", {0.0F, 140.0F}, {190.0F, 190.0F}).GetGameObject();
+  const Dialog dialog = TitledDialog(root, CommonContentTypes::UpdateRequiredPopup, h, "UPDATE REQUIRED");
+  engine::GameObject& icon = UiBuilder::Rect(dialog.card, "Icon", {0.0F, 140.0F}, {190.0F, 190.0F}).GetGameObject();
   UiBuilder::Picture(icon, GearSprite(), kBlue);
-  Body(card, {0.0F, -90.0F}, {kCardWidth - 120.0F, 220.0F},
+  Body(dialog.card, {0.0F, -90.0F}, {kCardWidth - 120.0F, 220.0F},
        "A new version of Quendra is out.\nUpdate to keep playing.");
-  engine::Button& ok =
-      UiBuilder::TextButton(card, "UpdateButton", {0.0F, -h * 0.5F + 130.0F}, {600.0F, 160.0F}, kGreen, "UPDATE", 72.0F);
-  auto& popup = DefinePopup<UpdateRequiredPopup>(nav, CommonContentTypes::UpdateRequiredPopup, view);
+  engine::Button& ok = UiBuilder::TextButton(dialog.card, "UpdateButton", {0.0F, -h * 0.5F + 130.0F}, {600.0F, 160.0F},
+                                             kGreen, "UPDATE", 72.0F);
+  auto& popup = DefinePopup<UpdateRequiredPopup>(nav, CommonContentTypes::UpdateRequiredPopup, dialog.view);
   popup._okButton = &ok;
   return popup;
 }
@@ -249,10 +262,9 @@ SliderButton& BuildSlider(engine::GameObject& parent, const std::string& name, v
 }
 
 SettingsPopup& BuildSettings(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
-  engine::GameObject& view = ViewRoot(root, CommonScreenTypes::SettingsPopup);
   constexpr float h = 740.0F;
-  engine::GameObject& card = Card(view, h);
-  Title(card, h, "SETTINGS");
+  const Dialog dialog = TitledDialog(root, CommonScreenTypes::SettingsPopup, h, "SETTINGS");
+  engine::GameObject& card = dialog.card;
   const struct {
     const char* label;
     float y;
@@ -268,7 +280,7 @@ SettingsPopup& BuildSettings(engine::GameObject& root, ZelkorNavigation::Nav& na
     sliders.push_back(&BuildSlider(line, std::string(row.label) + "Switch", {kCardWidth * 0.5F - 220.0F, 0.0F}));
   }
   engine::Button& close = CloseCross(card, h);
-  auto& popup = DefinePopup<SettingsPopup>(nav, CommonScreenTypes::SettingsPopup, view);
+  auto& popup = DefinePopup<SettingsPopup>(nav, CommonScreenTypes::SettingsPopup, dialog.view);
   popup._soundSlider = sliders[0];
   popup._vibrationSlider = sliders[1];
   popup.CloseButton = &close;
@@ -276,13 +288,11 @@ SettingsPopup& BuildSettings(engine::GameObject& root, ZelkorNavigation::Nav& na
 }
 
 NoAdsPopup& BuildNoAds(engine::GameObject& root, ZelkorNavigation::Nav& nav) {
-  engine::GameObject& view = ViewRoot(root, CommonScreenTypes::NoAdsPopup);
   constexpr float h = 700.0F;
-  engine::GameObject& card = Card(view, h);
-  Title(card, h, "NO ADS");
-  Body(card, {0.0F, 0.0F}, {kCardWidth - 120.0F, 240.0F}, "Play without interruptions:\nno ads between levels.");
-  engine::Button& close = CloseCross(card, h);
-  auto& popup = DefinePopup<NoAdsPopup>(nav, CommonScreenTypes::NoAdsPopup, view);
+  const Dialog dialog = TitledDialog(root, CommonScreenTypes::NoAdsPopup, h, "NO ADS");
+  Body(dialog.card, {0.0F, 0.0F}, {kCardWidth - 120.0F, 240.0F}, "Play without interruptions:\nno ads between levels.");
+  engine::Button& close = CloseCross(dialog.card, h);
+  auto& popup = DefinePopup<NoAdsPopup>(nav, CommonScreenTypes::NoAdsPopup, dialog.view);
   popup.CloseButton = &close;
   return popup;
 }
@@ -332,14 +342,9 @@ CommonScreensFactory::Objects CommonScreensFactory::Build(engine::Scene& scene, 
 }
 
 engine::Button& CommonScreensFactory::CreateSettingsButton(engine::GameObject& parent, const std::string& name) {
-  engine::GameObject& obj = UiBuilder::Rect(parent, name, {0.0F, 0.0F}, {150.0F, 150.0F}).GetGameObject();
-  engine::Image& disc =
-      UiBuilder::Picture(obj, UiBuilder::Sprite(engine::BuiltinSprite::Circle), vec4(0.10F, 0.12F, 0.30F, 0.55F));
-  disc.SetRaycastTarget(true);
-  engine::GameObject& gear = UiBuilder::Rect(obj, "Gear", {0.0F, 0.0F}, {104.0F, 104.0F}).GetGameObject();
+  ZelButton& button = DiscButton(parent, name, {0.0F, 0.0F}, 150.0F, vec4(0.10F, 0.12F, 0.30F, 0.55F));
+  engine::GameObject& gear = UiBuilder::Rect(button.GetGameObject(), "Gear", {0.0F, 0.0F}, {104.0F, 104.0F}).GetGameObject();
   UiBuilder::Picture(gear, GearSprite(), vec4(1.0F));
-  auto& button = obj.AddComponent<ZelButton>();
-  button.SetTargetGraphic(&disc);
   button.OnClick.Subscribe([] {
     ZelkorNavigation::PopupManager* popups = ZelkorNavigation::Nav::Popup();
     if (popups == nullptr) return;

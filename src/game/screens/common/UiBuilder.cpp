@@ -22,13 +22,24 @@ std::shared_ptr<const engine::Sprite> UiBuilder::Sprite(engine::BuiltinSprite sp
   return library != nullptr ? library->Get(sprite) : nullptr;
 }
 
-engine::RectTransform& UiBuilder::Rect(engine::GameObject& parent, const std::string& name, glm::vec2 position,
-                                       glm::vec2 size) {
+engine::RectTransform& UiBuilder::Place(engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
+                                        glm::vec2 position, glm::vec2 size) {
   engine::GameObject& obj = parent.GetScene().CreateGameObject(name, &parent.GetTransform());
   engine::RectTransform& rect = engine::RectTransform::Require(obj);
+  rect.SetAnchors(anchor, anchor);
   rect.SetSizeDelta(size);
   rect.SetAnchoredPosition(position);
   return rect;
+}
+
+engine::RectTransform& UiBuilder::Rect(engine::GameObject& parent, const std::string& name, glm::vec2 position,
+                                       glm::vec2 size) {
+  return Place(parent, name, glm::vec2(0.5F), position, size);
+}
+
+engine::GameObject& UiBuilder::Element(engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
+                                       glm::vec2 position, glm::vec2 size) {
+  return Place(parent, name, anchor, position, size).GetGameObject();
 }
 
 engine::RectTransform& UiBuilder::Stretched(engine::GameObject& parent, const std::string& name) {
@@ -60,15 +71,38 @@ engine::Image& UiBuilder::Picture(engine::GameObject& obj, std::shared_ptr<const
   return image;
 }
 
-engine::Text& UiBuilder::Label(engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                               float fontSize, bool bold, glm::vec4 color, engine::TextAnchor alignment) {
-  auto& text = Rect(parent, name, position, size).GetGameObject().AddComponent<engine::Text>();
+engine::Image& UiBuilder::AddImage(engine::GameObject& obj, engine::BuiltinSprite sprite, glm::vec4 color,
+                                   bool raycastTarget) {
+  engine::Image& image = sprite == engine::BuiltinSprite::RoundedPanel
+                             ? Panel(obj, color)
+                             : Picture(obj, Sprite(sprite), color, /*preserveAspect=*/false);
+  image.SetRaycastTarget(raycastTarget);
+  return image;
+}
+
+engine::Text& UiBuilder::Style(engine::Text& text, float fontSize, bool bold, glm::vec4 color,
+                               engine::TextAnchor alignment) {
   text.SetFontSize(fontSize);
   text.SetStyle(bold ? engine::FontStyle::Bold : engine::FontStyle::Normal);
   text.SetAlignment(alignment);
   text.SetColor(color);
   text.SetRaycastTarget(false);
   return text;
+}
+
+engine::Text& UiBuilder::Label(engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                               float fontSize, bool bold, glm::vec4 color, engine::TextAnchor alignment) {
+  auto& text = Rect(parent, name, position, size).GetGameObject().AddComponent<engine::Text>();
+  return Style(text, fontSize, bold, color, alignment);
+}
+
+engine::Text& UiBuilder::AddText(engine::GameObject& obj, const std::string& text, float fontSize, bool bold,
+                                 glm::vec4 color, bool outline) {
+  auto& label = obj.AddComponent<engine::Text>();
+  label.SetText(text);
+  Style(label, fontSize, bold, color, engine::TextAnchor::MiddleCenter);
+  if (outline) label.SetOutline(Outline, fontSize * 0.06F);
+  return label;
 }
 
 engine::Button& UiBuilder::TextButton(engine::GameObject& parent, const std::string& name, glm::vec2 position,

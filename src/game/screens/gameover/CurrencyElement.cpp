@@ -9,7 +9,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/models/PlayerData.h"
 #include "game/flow/stats/PlayerStats.h"
-#include "game/screens/ingame/PanelParts.h"
+#include "game/screens/common/UiBuilder.h"
 #include "game/tools/KiloFormatter.h"
 #include "runtime/CoroutineController.h"
 
@@ -18,18 +18,22 @@ namespace CpiTemplate::Game::Scripts::UI {
 using ::Game::Scripts::Models::PlayerData;
 
 namespace {
+
+using Builder = ::Game::ZelkorTemplates::UI::Common::Scripts::UiBuilder;
+
 Velmora::Plugins::VelStats::Models::BaseStat* CurrencyStat() { return PlayerData::Stats().Find("CurrencyAmount"); }
+
 }  // namespace
 
 CurrencyElement& CurrencyElement::Create(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 position) {
   constexpr glm::vec2 kSize{400.0F, 130.0F};
-  auto& root = PanelParts::Element(parent, "CoinBar", anchor, position, kSize);
-  auto& container = PanelParts::Element(root, "CoinContainer", {0.5F, 0.5F}, {0.0F, 0.0F}, kSize);
-  PanelParts::AddImage(container, engine::BuiltinSprite::RoundedPanel, {0.05F, 0.08F, 0.2F, 0.6F});
-  auto& icon = PanelParts::Element(container, "CoinIcon", {0.0F, 0.5F}, {70.0F, 0.0F}, {110.0F, 110.0F});
-  PanelParts::AddImage(icon, engine::BuiltinSprite::Coin);
-  auto& amount = PanelParts::Element(container, "Amount", {0.5F, 0.5F}, {45.0F, 0.0F}, {270.0F, 110.0F});
-  engine::Text& text = PanelParts::AddText(amount, "0", 80.0F);
+  auto& root = Builder::Element(parent, "CoinBar", anchor, position, kSize);
+  auto& container = Builder::Element(root, "CoinContainer", {0.5F, 0.5F}, {0.0F, 0.0F}, kSize);
+  Builder::AddImage(container, engine::BuiltinSprite::RoundedPanel, {0.05F, 0.08F, 0.2F, 0.6F});
+  auto& icon = Builder::Element(container, "CoinIcon", {0.0F, 0.5F}, {70.0F, 0.0F}, {110.0F, 110.0F});
+  Builder::AddImage(icon, engine::BuiltinSprite::Coin);
+  auto& amount = Builder::Element(container, "Amount", {0.5F, 0.5F}, {45.0F, 0.0F}, {270.0F, 110.0F});
+  engine::Text& text = Builder::AddText(amount, "0", 80.0F);
   auto& element = root.AddComponent<CurrencyElement>();
   element._coinText = &text;
   element._coinContainer = &container;
