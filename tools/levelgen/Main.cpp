@@ -208,12 +208,12 @@ std::string InWorker(const std::function<std::string()>& work) {
   return text;
 }
 
-// Plays one level with each of `styles`, each run in a worker forked from this process once the level is loaded,
-// so every run starts from the same state; returns a JSON array of the runs' results in the order of `styles`.
-std::string PlayLevel(const std::string& name, const std::vector<BotStyle>& styles) {
+// Loads one level into `game` (a game no level ran in) and plays it with each of `styles`, each run in a worker
+// forked from this process once the level is loaded, so every run starts from the same state; returns a JSON
+// array of the runs' results in the order of `styles`.
+std::string PlayLevel(HeadlessGame& game, const std::string& name, const std::vector<BotStyle>& styles) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   nlohmann::json runs = nlohmann::json::array();
-  HeadlessGame game;
   auto built = LevelTemplate::Instantiate("Levels/Level_" + name, game.world->GetScene());
   if (!built) {
     for (std::size_t i = 0; i < styles.size(); ++i) runs.push_back({{"error", built.ErrorMessage()}});
@@ -241,9 +241,9 @@ std::string PlayLevel(const std::string& name, const std::vector<BotStyle>& styl
   return runs.dump();
 }
 
-// Plays every level, each in a worker process forked from this one before any level ran, at most `workers`
-// at once, and returns their results in level order: every level starts from the same state whatever ran
-// before it, so the results do not depend on the number of workers.
+// Plays every level, each in a worker process forked from this one once the game is built and before any level
+// ran, at most `workers` at once, and returns their results in level order: every level starts from the same
+// state whatever ran before it, so the results do not depend on the number of workers.
 std::vector<std::string> RunLevels(const std::vector<std::string>& names, const std::vector<BotStyle>& styles,
                                    int workers) {
   std::vector<std::string> out(names.size());
@@ -253,6 +253,7 @@ std::vector<std::string> RunLevels(const std::vector<std::string>& names, const 
   };
   std::map<pid_t, Running> running;
   std::size_t next = 0;
+  HeadlessGame game;
   std::fflush(stdout);
   std::fflush(stderr);
   while (next < names.size() || !running.empty()) {
@@ -266,7 +267,7 @@ std::vector<std::string> RunLevels(const std::vector<std::string>& names, const 
       const pid_t pid = ::fork();
       if (pid == 0) {
         ::close(fds[0]);
-        ::_exit(WriteText(fds[1], PlayLevel(names[next], styles)) ? 0 : 1);
+        ::_exit(WriteText(fds[1], PlayLevel(game, names[next], styles)) ? 0 : 1);
       }
       ::close(fds[1]);
       if (pid < 0) {
@@ -448,7 +449,8 @@ int Trace(const std::string& name, const std::string& styleName) {
   engine::Log::SetConsoleOutput(false);
   for (BotStyle style : {BotStyle::Diver, BotStyle::Idle, BotStyle::Novice, BotStyle::Searching}) {
     if (styleName != BotStyleName(style)) continue;
-    const auto parsed = nlohmann::json::parse(PlayLevel(name, {style}), nullptr, false);
+    HeadlessGame game;
+    const auto parsed = nlohmann::json::parse(PlayLevel(game, name, {style}), nullptr, false);
     std::string error = "a worker's answer could not be read";
     const auto r = parsed.is_array() && parsed.size() == 1 ? FromJson(parsed[0], error) : std::nullopt;
     if (!r) {
