@@ -173,7 +173,8 @@ void CreativeController::FitTo(const glm::vec3& min, const glm::vec3& max, std::
 }
 
 void CreativeController::LateUpdate() {
-  if (engine::Camera* camera = engine::Camera::Main(); camera != nullptr && !_cityChunks.empty()) {
+  engine::Camera* camera = engine::Camera::Main();
+  if (camera != nullptr && !_cityChunks.empty()) {
     // The stretches from a little behind the camera to the end of the fog (past it the city is the fog's
     // colour), drawn as one mesh, rebuilt only when the camera moves on to another stretch.
     const auto& render = engine::RenderSettings::Current();
@@ -186,21 +187,22 @@ void CreativeController::LateUpdate() {
       if (window.x < 0) window.x = i;
       window.y = i;
     }
-    auto* renderer = _insideBuildings != nullptr ? _insideBuildings->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
-    if (window != _cityWindow && renderer != nullptr) {
+    auto* renderer = window != _cityWindow && _insideBuildings != nullptr
+                         ? _insideBuildings->GetComponentInChildren<engine::MeshRenderer>(true)
+                         : nullptr;
+    if (renderer != nullptr) {
       _cityWindow = window;
       std::vector<std::shared_ptr<engine::Mesh>> shown;
       for (int i = window.x; window.x >= 0 && i <= window.y; ++i) shown.push_back(_cityChunks[static_cast<std::size_t>(i)].mesh);
       renderer->SetMesh(shown.empty() ? nullptr : engine::SceneryMeshes::Combine(shown));
     }
   }
-  // The sea stays around the camera, moved in whole cells so its facets hold still.
-  if (_sea != nullptr && _sea->ActiveSelf()) {
-    if (engine::Camera* camera = engine::Camera::Main()) {
-      const glm::vec3 eye = camera->GetTransform().Position();
-      _sea->GetTransform().SetPosition(
-          {std::round(eye.x / SeaCell) * SeaCell, _seaHeight, std::round(eye.z / SeaCell) * SeaCell});
-    }
+  // The sea stays around the camera, moved in whole cells so its facets hold still; between moves its
+  // transform is left alone, so nothing recomputes its matrix.
+  if (_sea != nullptr && _sea->ActiveSelf() && camera != nullptr) {
+    const glm::vec3 eye = camera->GetTransform().Position();
+    const glm::vec3 cell(std::round(eye.x / SeaCell) * SeaCell, _seaHeight, std::round(eye.z / SeaCell) * SeaCell);
+    if (_sea->GetTransform().Position() != cell) _sea->GetTransform().SetPosition(cell);
   }
   // A level's own sky replaced the preset's: the fog takes on its horizon, so far scenery melts into it.
   auto& render = engine::RenderSettings::Current();

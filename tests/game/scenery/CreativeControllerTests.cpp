@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
@@ -153,6 +155,29 @@ TEST(CreativeController, ALevelsOwnSkyReplacesThePresetSkyAndTheFogTakesItsHoriz
   b.w.Step();
   EXPECT_EQ(engine::RenderSettings::Current().Skybox(), behaviour._skybox);
   EXPECT_EQ(engine::RenderSettings::Current().FogColor(), horizon);
+}
+
+TEST(CreativeController, TheSeaFollowsTheCameraInWholeCellsAndIsLeftAloneWithinOne) {
+  Backdrop b;
+  b.Make({Preset("sea", false, true, false, glm::vec4(1.0F))});
+  auto& cameraObj = b.w.Scene().CreateGameObject("Main Camera");
+  cameraObj.SetTag("MainCamera");
+  cameraObj.AddComponent<engine::Camera>();
+  const float cell = CreativeController::SeaCell;
+  cameraObj.GetTransform().SetPosition({10.0F, 5.0F, 0.6F * cell});
+  b.w.Step();
+  const engine::Transform& sea = b.sea->GetTransform();
+  EXPECT_EQ(sea.Position().x, 0.0F);
+  EXPECT_EQ(sea.Position().z, cell);
+  const std::uint64_t version = sea.Version();
+  for (const float z : {0.7F, 0.9F, 1.2F, 1.49F}) {
+    cameraObj.GetTransform().SetPosition({-20.0F, 5.0F, z * cell});
+    b.w.Step();
+  }
+  EXPECT_EQ(sea.Version(), version) << "a sea that stays in its cell is not moved again";
+  cameraObj.GetTransform().SetPosition({-20.0F, 5.0F, 1.6F * cell});
+  b.w.Step();
+  EXPECT_EQ(sea.Position().z, 2.0F * cell);
 }
 
 TEST(CreativeScenery, TheGameHasAtLeastFourDistinctPresetsAndLevelsNameThemOrFailToLoad) {
