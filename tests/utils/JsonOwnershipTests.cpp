@@ -103,6 +103,33 @@ TEST(JsonOwnershipTest, LargeDecodedMapWithRepeatsFindsEveryKey) {
   EXPECT_FALSE(map.Contains("setting_60"));
 }
 
+// Arrays of many elements take the reader's element stack over instead of a copy; what follows
+// them must still read right.
+TEST(JsonOwnershipTest, LargeArraysAndWhatFollowsThem) {
+  auto numbers = [](int from, int count) {
+    std::string text;
+    JsonValue::List list;
+    for (int i = from; i < from + count; ++i) {
+      text += (text.empty() ? "" : ",") + std::to_string(i);
+      list.emplace_back(i);
+    }
+    return std::pair{"[" + text + "]", JsonValue(std::move(list))};
+  };
+  const auto [big, bigList] = numbers(0, 3000);
+  const auto [other, otherList] = numbers(5000, 2000);
+  const auto [small, smallList] = numbers(7, 3);
+
+  const JsonValue inObject = Decode("{\"a\":" + big + ",\"b\":" + small + ",\"c\":" + other + "}");
+  EXPECT_EQ(inObject, (JsonMap{{"a", bigList}, {"b", smallList}, {"c", otherList}}));
+
+  const std::string nestedText = "[" + big.substr(1, big.size() - 2) + "," + small + "," + other + "]";
+  JsonValue::List expected = *bigList.AsList();
+  expected.push_back(smallList);
+  expected.push_back(otherList);
+  const JsonValue nested = Decode(nestedText);
+  EXPECT_EQ(nested, JsonValue(expected));
+}
+
 TEST(JsonOwnershipTest, PartsOfOneTreeReleasedOnSeveralThreads) {
   JsonValue root = Decode(kDocument);
   std::vector<JsonValue> parts;

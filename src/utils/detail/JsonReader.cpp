@@ -161,6 +161,8 @@ JsonResult JsonReader::Read() {
   JsonValue value;
   Status status = Status::Ok;
   try {
+    _members.reserve(64);
+    _elements.reserve(32);
     status = ReadValue(value, 0);
   } catch (const std::bad_alloc&) {
     value = JsonValue{};
@@ -183,7 +185,8 @@ JsonResult JsonReader::Read() {
 }
 
 void JsonReader::SkipWhitespace() noexcept {
-  while (_cursor != _end && ClassOf(*_cursor) == kWhitespace) {
+  // Every whitespace byte is at most ' ', so the common case, a token right here, costs one compare.
+  while (_cursor != _end && static_cast<unsigned char>(*_cursor) <= ' ' && ClassOf(*_cursor) == kWhitespace) {
     ++_cursor;
   }
 }
@@ -307,14 +310,25 @@ JsonReader::Status JsonReader::ReadArray(JsonValue& out, int depth) {
     }
     if (*_cursor == ']') {
       ++_cursor;
-      JsonValue::List list(std::make_move_iterator(_elements.begin() + static_cast<std::ptrdiff_t>(base)),
-                           std::make_move_iterator(_elements.end()));
-      _elements.resize(base);
-      out = JsonValue(Place<JsonValue::ListNode>(std::move(list)));
+      out = JsonValue(Place<JsonValue::ListNode>(TakeElements(base)));
       return Status::Ok;
     }
     return Status::Malformed;
   }
+}
+
+JsonValue::List JsonReader::TakeElements(std::size_t base) {
+  // A large array holding the whole stack takes the stack itself rather than a copy, so a text of
+  // one big array needs its elements' memory once, not twice. Its spare room is at most its size
+  // and mostly never touched.
+  constexpr std::size_t kLargeArray = 1024;
+  if (base == 0 && _elements.size() >= kLargeArray) {
+    return std::exchange(_elements, JsonValue::List());
+  }
+  JsonValue::List list(std::make_move_iterator(_elements.begin() + static_cast<std::ptrdiff_t>(base)),
+                       std::make_move_iterator(_elements.end()));
+  _elements.resize(base);
+  return list;
 }
 
 JsonReader::Status JsonReader::ReadString(std::string& out) {

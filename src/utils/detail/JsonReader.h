@@ -39,6 +39,8 @@ class JsonReader {
   void ReadWord(JsonValue& out) noexcept;
   bool ReadPlainNumber(JsonValue& out) noexcept;
   void SkipWhitespace() noexcept;
+  // The elements of the array being closed, those above base on the stack.
+  JsonValue::List TakeElements(std::size_t base);
   // The arena of this text's values, made at the first string, list or map.
   JsonArena& Arena();
   // A string or list node holding the content, placed in the arena.
