@@ -483,7 +483,7 @@ bool JsonReader::ReadPlainNumber(JsonValue& out) noexcept {
     out = JsonValue(negative ? -value : value);
     return true;
   }
-  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
   out = JsonValue(negative ? -value : value);
   return true;
