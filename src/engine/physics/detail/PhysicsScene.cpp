@@ -716,8 +716,12 @@ void PhysicsScene::ReinsertAll() {
 
 btTransform PhysicsScene::ColliderWorldPose(const ColliderRecord& rec) const {
   const Transform& t = *rec.transform;
-  const glm::quat rotation = t.Rotation();
-  return ToBt(rotation, rec.center == glm::vec3(0.0F) ? t.Position() : t.TransformPoint(rec.center));
+  if (rec.center != glm::vec3(0.0F)) return ToBt(t.Rotation(), t.TransformPoint(rec.center));
+  // A centred collider needs the pose only: its parent's rotation times its own, composed as the transform
+  // composes it, and the translation; the world matrix is left to whoever needs it (a hidden log's nobody).
+  const Transform* parent = t.Parent();
+  const glm::quat rotation = parent != nullptr ? glm::normalize(parent->Rotation() * t.LocalRotation()) : t.Rotation();
+  return ToBt(rotation, t.Position());
 }
 
 btTransform PhysicsScene::ChildLocalPose(const BodyRecord& body, const ColliderRecord& child) const {
@@ -770,10 +774,10 @@ void PhysicsScene::ApplySettings(BodyRecord& rec) {
 
 void PhysicsScene::AddStandaloneToWorld(ColliderRecord& rec) {
   btRigidBody* object = rec.object.get();
-  if (object->isStaticObject()) {
-    // Static objects only need a broadphase entry (queries and pairs find them there); kept out of the
-    // world's object list, the step's passes over every object do not visit them. The filter is the one
-    // the world gives static objects.
+  if (object->isStaticObject() || rec.isTrigger) {
+    // Static objects and triggers never take part in the dynamics, so they only need a broadphase entry
+    // (queries and pairs find them there); kept out of the world's object list, the step's passes over
+    // every object do not visit them. The filter is the one the world gives static and kinematic objects.
     object->setActivationState(ISLAND_SLEEPING);
     btVector3 min;
     btVector3 max;

@@ -157,7 +157,7 @@ class PhysicsScene {
     bool alive = false;
     bool dirty = false;
     bool poseRejected = false;
-    bool detached = false;  // a static object: in the broadphase only, not in the world's object list
+    bool detached = false;  // a static object or a trigger: in the broadphase only, not in the world's object list
     // Broadphase bounds of a sleeping trigger: loose, reaching ahead along its last move, and only
     // replaced when the trigger leaves them.
     bool hasLooseBounds = false;
