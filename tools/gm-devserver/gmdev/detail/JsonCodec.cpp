@@ -122,7 +122,8 @@ Result<std::pair<std::string, Fault>> JsonCodec::FaultFromJson(const Json& json)
                                               ? ParseFaultKind(kindName->get<std::string>())
                                               : std::nullopt;
     if (!kind) {
-        return R::Fail("\"kind\" must be one of none, delay, noAnswer, http500, malformedBody, returnCode");
+        return R::Fail("\"kind\" must be one of none, delay, noAnswer, http500, malformedBody, returnCode, cutBody, "
+                       "stalledBody, nullCode, textCode, hold");
     }
     Fault fault;
     fault.kind = *kind;
