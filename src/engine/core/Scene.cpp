@@ -62,6 +62,7 @@ void Scene::TakeChangedTransforms(std::vector<Transform*>& out) {
   for (Transform* t : _changedTransforms) {
     if (t == nullptr) continue;
     t->_changeQueued = false;
+    t->NoteObserved();  // out of the queue: the next move must queue it again
     out.push_back(t);
   }
   _changedTransforms.clear();

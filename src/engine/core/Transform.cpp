@@ -140,6 +140,7 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
       _worldRotation = _localRotation;
     }
     _dirty = false;
+    NoteObserved();
   }
   return _worldMatrix;
 }
@@ -245,12 +246,18 @@ void Transform::QueueChange() {
   _owner->GetScene()._changedTransforms.push_back(this);
 }
 
+void Transform::ClearStaleAncestors() const {
+  for (Transform* t = _parent; t != nullptr && t->_descendantsStale; t = t->_parent) t->_descendantsStale = false;
+}
+
 void Transform::MarkDirty() {
   ++_version;
   _dirty = true;
   _inverseDirty = true;
   NoteChange();
+  if (_descendantsStale) return;
   for (Transform* child : _children) child->MarkDirty();
+  _descendantsStale = true;
 }
 
 }  // namespace engine

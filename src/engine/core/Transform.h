@@ -112,12 +112,18 @@ class Transform {
   void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
   /// Increases whenever the world pose of this transform may have changed.
-  std::uint64_t Version() const { return _version; }
+  std::uint64_t Version() const {
+    NoteObserved();
+    return _version;
+  }
 
   /// Engine systems that keep state per transform (physics) watch it: a watched transform whose pose,
   /// parent or scale changes, or whose object's layer changes, is queued once on its scene until the
   /// scene's queue is taken (Scene::TakeChangedTransforms).
-  void AddWatcher() { ++_watchers; }
+  void AddWatcher() {
+    ++_watchers;
+    NoteObserved();
+  }
   void RemoveWatcher() {
     if (_watchers > 0) --_watchers;
   }
@@ -131,23 +137,36 @@ class Transform {
     if (_watchers != 0 && !_changeQueued) QueueChange();
   }
   void QueueChange();
+  // Something outside the transform now depends on this transform's present state (its world matrix, its
+  // version, its place in the change queue): no ancestor may skip it when it moves next.
+  void NoteObserved() const {
+    if (_parent != nullptr && _parent->_descendantsStale) ClearStaleAncestors();
+  }
+  void ClearStaleAncestors() const;
   void DetachFromParent();
   std::vector<Transform*>& SiblingList();
 
+  // What marking a subtree dirty touches comes first, next to the child list, so a moving parent reads one
+  // cache line per child.
   GameObject* _owner;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
+  std::uint64_t _version = 1;
+  std::uint32_t _watchers = 0;
+  mutable bool _dirty = true;
+  mutable bool _inverseDirty = true;
+  bool _changeQueued = false;
+  // True when every descendant is dirty, has a version nobody has read since it was raised and, when
+  // watched, waits in the change queue: marking this transform dirty again need not visit them. Cleared
+  // on the ancestors of a descendant that is observed (NoteObserved). An ancestor's flag implies its
+  // descendants' flags, so clearing stops at the first ancestor whose flag is already clear.
+  mutable bool _descendantsStale = false;
   glm::vec3 _localPosition{0.0F};
   glm::quat _localRotation{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 _localScale{1.0F};
   mutable glm::mat4 _worldMatrix{1.0F};
   mutable glm::quat _worldRotation{1.0F, 0.0F, 0.0F, 0.0F};
   mutable glm::mat4 _worldToLocal{1.0F};  // inverse of _worldMatrix, made on first use
-  mutable bool _dirty = true;
-  mutable bool _inverseDirty = true;
-  std::uint64_t _version = 1;
-  std::uint32_t _watchers = 0;
-  bool _changeQueued = false;
 };
 
 }  // namespace engine

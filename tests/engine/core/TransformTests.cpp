@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "TestWorld.h"
@@ -63,6 +66,69 @@ TEST(Transform, SiblingOrder) {
   EXPECT_EQ(p.GetTransform().GetChild(0), &b.GetTransform());
   EXPECT_EQ(a.GetTransform().GetSiblingIndex(), 1);
   EXPECT_EQ(p.GetTransform().GetChild(5), nullptr);
+}
+
+// A parent moved again and again skips the descendants nobody looked at since its last move; whatever
+// is asked of one of them later (its pose, its inverse, its version, its place in the change queue) is
+// as fresh as if every move had visited it.
+TEST(Transform, DescendantsSkippedByRepeatedMovesStayExact) {
+  TestWorld w;
+  auto& root = w.Scene().CreateGameObject("Root");
+  auto& mid = w.Scene().CreateGameObject("Mid", &root.GetTransform());
+  auto& leaf = w.Scene().CreateGameObject("Leaf", &mid.GetTransform());
+  mid.GetTransform().SetLocalPosition({0, 1, 0});
+  leaf.GetTransform().SetLocalPosition({0, 0, 1});
+  engine::Transform& r = root.GetTransform();
+  engine::Transform& l = leaf.GetTransform();
+  std::vector<engine::Transform*> queue;
+  w.Scene().TakeChangedTransforms(queue);
+
+  // Pose and inverse, after moves that met a clean leaf and then a dirty one.
+  ExpectNear(l.Position(), {0, 1, 1});
+  (void)l.LocalToWorldMatrix();
+  r.SetPosition({5, 0, 0});
+  r.SetPosition({7, 0, 0});
+  ExpectNear(l.Position(), {7, 1, 1});
+  ExpectNear(l.InverseTransformPoint({7, 1, 2}), {0, 0, 1});
+  r.SetPosition({9, 0, 0});
+  r.SetPosition({11, 0, 0});
+  ExpectNear(l.InverseTransformPoint({11, 1, 2}), {0, 0, 1});
+  ExpectNear(l.TransformPoint({0, 0, 0}), {11, 1, 1});
+
+  // A version read is never handed out again for another pose.
+  const std::uint64_t seen = l.Version();
+  r.SetPosition({1, 0, 0});
+  r.SetPosition({2, 0, 0});
+  const std::uint64_t next = l.Version();
+  EXPECT_GT(next, seen);
+  r.SetPosition({3, 0, 0});
+  EXPECT_GT(l.Version(), next);
+
+  // A leaf watched once its ancestors have been moved is queued by the next move, and by every move after
+  // each time the queue is taken; one move or many, it is queued once.
+  r.SetPosition({4, 0, 0});
+  l.AddWatcher();
+  queue.clear();
+  w.Scene().TakeChangedTransforms(queue);
+  EXPECT_TRUE(queue.empty());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    r.SetPosition({5.0F + static_cast<float>(round), 0, 0});
+    r.SetPosition({6.0F + static_cast<float>(round), 0, 0});
+    queue.clear();
+    w.Scene().TakeChangedTransforms(queue);
+    EXPECT_EQ(queue, std::vector<engine::Transform*>{&l});
+  }
+  l.RemoveWatcher();
+
+  // A subtree moved under another parent, and moved there, still answers exactly.
+  auto& other = w.Scene().CreateGameObject("Other");
+  other.GetTransform().SetPosition({0, 0, 10});
+  r.SetPosition({0, 0, 0});
+  mid.GetTransform().SetParent(&other.GetTransform(), false);
+  other.GetTransform().SetPosition({0, 0, 20});
+  other.GetTransform().SetPosition({0, 0, 30});
+  ExpectNear(l.Position(), {0, 1, 31});
 }
 
 struct EulerCase {
