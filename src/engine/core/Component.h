@@ -31,7 +31,7 @@ class Component : public Object {
   /// The object this component is attached to; valid for the component's lifetime.
   GameObject& GetGameObject() const { return *_gameObject; }
   /// The transform of the owning object.
-  Transform& GetTransform() const;
+  Transform& GetTransform() const { return *_transform; }
   /// The scene of the owning object.
   Scene& GetScene() const;
 
@@ -94,6 +94,7 @@ class Component : public Object {
   }
 
   GameObject* _gameObject = nullptr;
+  Transform* _transform = nullptr;  // the owning object's, kept beside it for the per-frame hooks
   std::uint8_t _hooks = kAllHooks;
   bool _enabled = true;
   bool _awoken = false;

@@ -6,8 +6,6 @@ namespace engine {
 
 // --- Component and GameObject members that need the scene -------------------
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-
 Scene& Component::GetScene() const { return _gameObject->GetScene(); }
 
 void Component::SetEnabled(bool enabled) {
@@ -40,6 +38,7 @@ bool GameObject::IsDontDestroyOnLoad() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c._gameObject = this;
+  c._transform = &_transform;
   _components.push_back(std::move(component));
   _scene->OnComponentAttached(c);
 }

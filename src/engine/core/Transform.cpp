@@ -88,10 +88,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (worldPositionStays) {
     if (_parent != nullptr) {
-      const glm::quat parentRot = _parent->Rotation();
       const glm::vec3 parentScale = _parent->LossyScale();
       _localPosition = _parent->InverseTransformPoint(worldPos);
-      _localRotation = glm::normalize(glm::inverse(parentRot) * worldRot);
+      _localRotation = glm::normalize(_parent->InverseRotation() * worldRot);
       auto safeDiv = [](float a, float b) { return b != 0.0F ? a / b : a; };
       _localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                      safeDiv(worldScale.z, parentScale.z)};
@@ -168,7 +167,7 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(const glm::quat& q) {
   const glm::quat n = glm::normalize(q);
-  _localRotation = _parent != nullptr ? glm::normalize(glm::inverse(_parent->Rotation()) * n) : n;
+  _localRotation = _parent != nullptr ? glm::normalize(_parent->InverseRotation() * n) : n;
   MarkDirty();
 }
 
@@ -186,7 +185,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   const glm::quat n = glm::normalize(q);
   if (_parent != nullptr) {
     _localPosition = _parent->InverseTransformPoint(p);
-    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * n);
+    _localRotation = glm::normalize(_parent->InverseRotation() * n);
   } else {
     _localPosition = p;
     _localRotation = n;
@@ -209,6 +208,14 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     _inverseDirty = false;
   }
   return glm::vec3(_worldToLocal * glm::vec4(p, 1.0F));
+}
+
+const glm::quat& Transform::InverseRotation() const {
+  if (_inverseRotationDirty) {
+    _inverseRotation = glm::inverse(Rotation());
+    _inverseRotationDirty = false;
+  }
+  return _inverseRotation;
 }
 
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
@@ -254,6 +261,7 @@ void Transform::MarkDirty() {
   ++_version;
   _dirty = true;
   _inverseDirty = true;
+  _inverseRotationDirty = true;
   NoteChange();
   if (_descendantsStale) return;
   for (Transform* child : _children) child->MarkDirty();

@@ -100,7 +100,7 @@ class Transform {
   /// Local direction to world direction (rotation only).
   glm::vec3 TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
   /// World direction to local direction (rotation only).
-  glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+  glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return InverseRotation() * d; }
   /// Local vector to world vector (rotation and scale).
   glm::vec3 TransformVector(const glm::vec3& v) const;
 
@@ -143,6 +143,8 @@ class Transform {
     if (_parent != nullptr && _parent->_descendantsStale) ClearStaleAncestors();
   }
   void ClearStaleAncestors() const;
+  // Inverse of Rotation(), made once per change: children set in world space divide by it.
+  const glm::quat& InverseRotation() const;
   void DetachFromParent();
   std::vector<Transform*>& SiblingList();
 
@@ -155,6 +157,7 @@ class Transform {
   std::uint32_t _watchers = 0;
   mutable bool _dirty = true;
   mutable bool _inverseDirty = true;
+  mutable bool _inverseRotationDirty = true;
   bool _changeQueued = false;
   // True when every descendant is dirty, has a version nobody has read since it was raised and, when
   // watched, waits in the change queue: marking this transform dirty again need not visit them. Cleared
@@ -167,6 +170,7 @@ class Transform {
   mutable glm::mat4 _worldMatrix{1.0F};
   mutable glm::quat _worldRotation{1.0F, 0.0F, 0.0F, 0.0F};
   mutable glm::mat4 _worldToLocal{1.0F};  // inverse of _worldMatrix, made on first use
+  mutable glm::quat _inverseRotation{1.0F, 0.0F, 0.0F, 0.0F};
 };
 
 }  // namespace engine
