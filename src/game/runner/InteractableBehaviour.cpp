@@ -46,7 +46,7 @@ void SubtracterBehaviour::Interact(StackController& stackController) {
 }
 
 void MultiplierBehaviour::Interact(StackController& stackController) {
-  const int logs = static_cast<int>(stackController.ActiveLogs().size());
+  const int logs = stackController.ActiveLogCount();
   const int grown = std::min(MaxLogs, logs * std::max(1, _value));
   if (InteractableParent != nullptr) InteractableParent->Pass(GetTransform().Position());
   GetScene().Destroy(GetGameObject());
@@ -54,7 +54,7 @@ void MultiplierBehaviour::Interact(StackController& stackController) {
 }
 
 void DividerBehaviour::Interact(StackController& stackController) {
-  const int logs = static_cast<int>(stackController.ActiveLogs().size());
+  const int logs = stackController.ActiveLogCount();
   const int divisor = std::max(1, _value);
   const int kept = (logs + divisor - 1) / divisor;
   if (logs > kept) stackController.RemoveLog(logs - kept);

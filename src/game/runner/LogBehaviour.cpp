@@ -1,11 +1,15 @@
 #include "game/runner/LogBehaviour.h"
 
+#include <algorithm>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/RigidbodyConstraints.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/runner/JointBehaviour.h"
+#include "game/runner/StackController.h"
 
 namespace CpiTemplate::Game::Scripts {
 namespace {
@@ -21,6 +25,7 @@ void LogBehaviour::Awake() {
   TogglePhysic(false);
   CurrentTrail = LogTrailParticle::None;
   StopAllTrailParticles();
+  SetEmitterActive(_addParticle, false);
 }
 
 float LogBehaviour::ZScale() const {
@@ -50,8 +55,13 @@ void LogBehaviour::ToggleRenderer(bool toggle) {
   if (_meshRenderer != nullptr) _meshRenderer->SetEnabled(toggle);
 }
 
+void LogBehaviour::ToggleLog(bool toggle) {
+  IsFull = toggle;
+  if (_stackController != nullptr) _stackController->NoteFullLogsChanged();
+}
+
 void LogBehaviour::KillLog() {
-  IsFull = false;
+  ToggleLog(false);
   ToggleRenderer(false);
 }
 
@@ -64,7 +74,12 @@ void LogBehaviour::SetParked(bool parked) {
 
 void LogBehaviour::ToggleTrigger(bool toggle) {
   if (_trigger == nullptr) _trigger = GetComponent<engine::Collider>();
+  // A following log's body is only there to carry its trigger: without the trigger, physics need not
+  // track the log at all. The body comes first and goes last, so the trigger is always the body's.
+  engine::Rigidbody* body = IsLeader() ? nullptr : PhysicsBody();
+  if (toggle && body != nullptr) body->SetEnabled(true);
   if (_trigger != nullptr) _trigger->SetEnabled(toggle);
+  if (!toggle && body != nullptr) body->SetEnabled(false);
 }
 
 void LogBehaviour::TogglePhysic(bool toggle) {
@@ -101,7 +116,32 @@ void LogBehaviour::StopAllTrailParticles() {
 }
 
 void LogBehaviour::PlayAddParticle() {
-  if (_addParticle != nullptr) _addParticle->Play();
+  if (_addParticle == nullptr) return;
+  SetEmitterActive(_addParticle, true);
+  _addParticle->Play();
+  if (!_burstRestPending) ScheduleBurstRest();
+}
+
+void LogBehaviour::ScheduleBurstRest() {
+  // The burst's object is active only while the burst shows, so a log at rest costs the particle step
+  // nothing: once its loop and its longest-lived particle are over, the object goes inactive.
+  const engine::ParticleMainModule& main = _addParticle->Main;
+  const float life = std::max(main.Duration, 0.0F) + std::max(main.StartLifetime.Min, main.StartLifetime.Max);
+  _burstRestPending = true;
+  engine::Weak<LogBehaviour> self(this);
+  engine::Tweens::DelayedCall(
+      std::max(life, 0.1F),
+      [self] {
+        LogBehaviour* log = self.Get();
+        if (log == nullptr || log->_addParticle == nullptr) return;
+        log->_burstRestPending = false;
+        if (log->_addParticle->IsAlive(false)) {
+          log->ScheduleBurstRest();
+        } else {
+          SetEmitterActive(log->_addParticle, false);
+        }
+      },
+      false);
 }
 
 }  // namespace CpiTemplate::Game::Scripts

@@ -35,7 +35,7 @@ class LogBehaviour : public engine::Component {
 
   /// Index in the stack's chain.
   int Order = 0;
-  /// Part of the visible, counted stack.
+  /// Part of the visible, counted stack (set through ToggleLog and KillLog, which tell the stack).
   bool IsFull = false;
   /// The joint on this object.
   JointBehaviour* Joint = nullptr;
@@ -66,7 +66,7 @@ class LogBehaviour : public engine::Component {
   /// Sets the order.
   void SetOrder(int order) { Order = order; }
   /// Counts the log as full or empty.
-  void ToggleLog(bool toggle) { IsFull = toggle; }
+  void ToggleLog(bool toggle);
   /// Shows or hides the renderer.
   void ToggleRenderer(bool toggle);
   /// Empties the log and hides it; its joint and physics stay as they are.
@@ -79,23 +79,28 @@ class LogBehaviour : public engine::Component {
   bool IsParked() const { return _parked; }
   /// True: simulated with only x frozen; false: fully frozen and still, placed by code.
   void TogglePhysic(bool toggle);
-  /// Lets the log's trigger take part in the physics world or takes it out.
+  /// Lets the log's trigger take part in the physics world or takes it out; a following log's body goes
+  /// with it (the leading log keeps its body, which its movers drive).
   void ToggleTrigger(bool toggle);
   /// Shows one kind of trail (None hides all).
   void PlayTrailParticle(LogTrailParticle kind);
   /// Hides the four trail emitters.
   void StopAllTrailParticles();
-  /// Plays the add burst.
+  /// Plays the add burst (its object is active only while it shows).
   void PlayAddParticle();
 
  protected:
   void Awake() override;
 
  private:
+  // Puts the add burst's object to rest once the burst is over.
+  void ScheduleBurstRest();
+
   StackController* _stackController = nullptr;
   engine::Rigidbody* _rigidbody = nullptr;
   engine::Collider* _trigger = nullptr;
   bool _parked = false;
+  bool _burstRestPending = false;
 };
 
 }  // namespace CpiTemplate::Game::Scripts

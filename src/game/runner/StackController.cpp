@@ -42,12 +42,15 @@ StackController::StackController() = default;
 
 StackController::~StackController() = default;
 
-std::vector<LogBehaviour*> StackController::ActiveLogs() const {
-  std::vector<LogBehaviour*> active;
-  for (LogBehaviour* log : Logs) {
-    if (log->IsFull) active.push_back(log);
+const std::vector<LogBehaviour*>& StackController::FullLogs() const {
+  if (_fullLogsStale) {
+    _fullLogs.clear();
+    for (LogBehaviour* log : Logs) {
+      if (log->IsFull) _fullLogs.push_back(log);
+    }
+    _fullLogsStale = false;
   }
-  return active;
+  return _fullLogs;
 }
 
 void StackController::Initialize(CharacterBehaviour* character) {
@@ -62,6 +65,7 @@ void StackController::Initialize(CharacterBehaviour* character) {
   for (LogBehaviour* log : GetGameObject().GetComponentsInChildren<LogBehaviour>(true)) {
     if (!log->IsLeader()) Logs.push_back(log);
   }
+  _fullLogsStale = true;
   if (Logs.size() < 2) {
     engine::Log::Error("Stack '" + GetGameObject().Name() + "' has fewer than 2 logs and stays inert");
     return;
@@ -105,7 +109,7 @@ void StackController::SetTargets() {
     log->SetColor(GetNextLogColor());
   }
   ParkEmptyTail();
-  if (_character != nullptr) _character->SetText(static_cast<int>(ActiveLogs().size()));
+  if (_character != nullptr) _character->SetText(ActiveLogCount());
 }
 
 void StackController::ParkEmptyTail() {
@@ -148,7 +152,7 @@ void StackController::OnDestroy() {
 }
 
 glm::vec4 StackController::GetNextLogColor() const {
-  const float t = static_cast<float>(ActiveLogs().size()) / static_cast<float>(std::max<std::size_t>(Logs.size(), 1));
+  const float t = static_cast<float>(ActiveLogCount()) / static_cast<float>(std::max<std::size_t>(Logs.size(), 1));
   return StackColor.Evaluate(t);
 }
 
@@ -161,7 +165,7 @@ void StackController::AddLog(int count) {
   if (count < 0) count = 0;
   if (candidates.size() > static_cast<std::size_t>(count)) candidates.resize(static_cast<std::size_t>(count));
   for (LogBehaviour* log : candidates) AddLog(log);
-  if (_character != nullptr) _character->SetText(static_cast<int>(ActiveLogs().size()));
+  if (_character != nullptr) _character->SetText(ActiveLogCount());
 }
 
 void StackController::AddLog(LogBehaviour* log) {
@@ -170,7 +174,7 @@ void StackController::AddLog(LogBehaviour* log) {
   log->ToggleRenderer(true);
   log->PlayAddParticle();
   log->SetColor(GetNextLogColor());
-  LogAdded.Raise(static_cast<int>(ActiveLogs().size()));
+  LogAdded.Raise(ActiveLogCount());
 }
 
 void StackController::RemoveLog(int count) {
@@ -185,13 +189,13 @@ void StackController::RemoveLog(int count) {
     }
     RemoveLog(candidates[i]);
   }
-  if (_character != nullptr) _character->SetText(static_cast<int>(ActiveLogs().size()));
+  if (_character != nullptr) _character->SetText(ActiveLogCount());
 }
 
 void StackController::RemoveLog(LogBehaviour* log) {
   log->KillLog();
   ParkEmptyTail();
-  const auto remaining = static_cast<int>(ActiveLogs().size());
+  const auto remaining = ActiveLogCount();
   if (remaining == 0) {
     EndGame();
   } else {
@@ -207,7 +211,7 @@ void StackController::EndGame() {
 }
 
 void StackController::UpdateCharacterPosition() {
-  const auto active = ActiveLogs();
+  const std::vector<LogBehaviour*>& active = FullLogs();
   if (!active.empty() && _character != nullptr) _character->AttachTo(active.front(), false, 0.2F, false, nullptr);
 }
 
@@ -215,7 +219,7 @@ void StackController::ChangeTrailParticle(LogTrailParticle particle) {
   _currentTrailParticle = particle;
   for (LogBehaviour* log : Logs) log->PlayTrailParticle(LogTrailParticle::None);
   if (particle == LogTrailParticle::None) return;
-  const auto active = ActiveLogs();
+  const std::vector<LogBehaviour*>& active = FullLogs();
   for (std::size_t i = 0; i < active.size(); i += 3) active[i]->PlayTrailParticle(particle);
 }
 

@@ -83,7 +83,11 @@ class StackController : public engine::Component {
   bool IsInitialized() const { return _isInitialized; }
 
   /// The full logs, in chain order.
-  std::vector<LogBehaviour*> ActiveLogs() const;
+  std::vector<LogBehaviour*> ActiveLogs() const { return FullLogs(); }
+  /// How many logs are full.
+  int ActiveLogCount() const { return static_cast<int>(FullLogs().size()); }
+  /// A log of the chain was filled or emptied (LogBehaviour tells its stack).
+  void NoteFullLogsChanged() { _fullLogsStale = true; }
   /// Adds up to count logs at the back.
   void AddLog(int count);
   /// Removes up to count logs from the back; the run fails when the last goes.
@@ -133,9 +137,13 @@ class StackController : public engine::Component {
   void RegisterEvents();
   // Parks the empty logs behind the last full one and unparks every log ahead of it, front to back.
   void ParkEmptyTail();
+  // The full logs in chain order, gathered again only after a log was filled or emptied.
+  const std::vector<LogBehaviour*>& FullLogs() const;
 
   static inline engine::Weak<LeaderLogBehaviour> _leader;
 
+  mutable std::vector<LogBehaviour*> _fullLogs;
+  mutable bool _fullLogsStale = true;
   std::unique_ptr<AirMovementBehaviour> _airMovement;
   CharacterBehaviour* _character = nullptr;
   glm::vec3 _maxJumpDir{0.0F};

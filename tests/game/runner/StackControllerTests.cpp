@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "RunnerFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -143,6 +145,64 @@ TEST_F(StackTest, EmptyLogsAtTheBackWaitParkedUntilTheyAreFilled) {
   back.insert(back.begin(), {2, 3, 4});
   EXPECT_EQ(parked(), back);
   EXPECT_FALSE(stack.Logs[1]->IsParked());
+}
+
+// A following log's body only carries its trigger. While the triggers are off (the ride up to the
+// finish) physics keeps no record of the followers, so moving them costs it nothing; the finish turns
+// the full ones' triggers on, and their bodies come back with them. The leading log keeps its body.
+TEST_F(StackTest, FollowingLogsLeavePhysicsWhileTheirTriggersAreOff) {
+  LoadWithLogs(3, 20);
+  StackController& stack = Stack();
+  const engine::PhysicsWorld* physics = engine::PhysicsWorld::Find();
+  ASSERT_NE(physics, nullptr);
+  auto inPhysics = [&stack] {
+    std::vector<int> orders;
+    for (const LogBehaviour* log : stack.Logs) {
+      const bool body = log->GetComponent<engine::Rigidbody>()->Enabled();
+      EXPECT_EQ(log->GetComponent<engine::Collider>()->Enabled(), body) << "log " << log->Order;
+      if (body) orders.push_back(log->Order);
+    }
+    return orders;
+  };
+  EXPECT_TRUE(inPhysics().empty());
+  const int bodies = physics->GetStats().bodies;
+  EXPECT_TRUE(Leader().PhysicsBody()->Enabled());
+
+  stack.ToggleLogTriggers(true);
+  world.Step();
+  EXPECT_EQ(inPhysics(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(physics->GetStats().bodies, bodies + 3);
+
+  stack.ToggleLogTriggers(false);
+  world.Step();
+  EXPECT_TRUE(inPhysics().empty());
+  EXPECT_EQ(physics->GetStats().bodies, bodies);
+  EXPECT_TRUE(Leader().PhysicsBody()->Enabled());
+}
+
+// A log's add burst shows when the log is filled, and its object rests (out of the particle step) once
+// the burst is over; the logs never filled keep theirs at rest all along.
+TEST_F(StackTest, TheAddBurstShowsOnAFilledLogAndRestsOnceItIsOver) {
+  LoadWithLogs(3, 20);
+  StackController& stack = Stack();
+  auto showing = [&stack] {
+    std::vector<int> orders;
+    for (const LogBehaviour* log : stack.Logs) {
+      if (log->_addParticle->GetGameObject().ActiveSelf()) orders.push_back(log->Order);
+    }
+    return orders;
+  };
+  EXPECT_TRUE(showing().empty());
+
+  stack.AddLog(2);
+  EXPECT_EQ(showing(), (std::vector<int>{3, 4}));
+  world.Step();
+  EXPECT_GT(stack.Logs[3]->_addParticle->ParticleCount(), 0);
+  stack.AddLog(1);  // a third burst starts while the first two show
+  for (int i = 0; i < 60; ++i) world.Step();
+  EXPECT_EQ(showing(), (std::vector<int>{3, 4, 5})) << "each burst rests only after its whole life";
+  for (int i = 0; i < 30; ++i) world.Step();
+  EXPECT_TRUE(showing().empty());
 }
 
 TEST_F(StackTest, TrailsShowOnEveryThirdFullLog) {
