@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -248,9 +249,19 @@ JsonReader::Status JsonReader::ReadObject(JsonValue& out, int depth) {
       return Status::Malformed;
     }
     const std::size_t at = _members.size();
-    _members.emplace_back();
-    if (const Status status = ReadString(_members[at].first); status != Status::Ok) {
-      return status;
+    const char* const keyStart = _cursor + 1;
+    const char* const keyStop = FindQuoteOrBackslash(keyStart, _end);
+    if (keyStop != _end && *keyStop == '"') {
+      // A key without escapes, the common case, is made in place in one go.
+      _members.emplace_back(std::piecewise_construct,
+                            std::forward_as_tuple(keyStart, static_cast<std::size_t>(keyStop - keyStart)),
+                            std::forward_as_tuple());
+      _cursor = keyStop + 1;
+    } else {
+      _members.emplace_back();
+      if (const Status status = ReadString(_members[at].first); status != Status::Ok) {
+        return status;
+      }
     }
     SkipWhitespace();
     if (_cursor == _end || *_cursor != ':') {
