@@ -1,12 +1,15 @@
 // Json::Deserialize on arbitrary bytes. Beyond "no crash, no sanitizer
-// report", every decoded value must survive ToJson and read back equal, and
-// ToText must work on every value in the tree.
+// report", every decoded value must survive ToJson and read back equal,
+// ToText must work on every value in the tree, and the parts moved out of a
+// decoded tree must outlive it.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "utils/Json.h"
 
@@ -37,6 +40,26 @@ bool AllFinite(const JsonValue& value) {
   return true;
 }
 
+// Moves the members or elements of the value out, drops the emptied value and puts the parts back
+// together, so every part outlives the tree it was decoded in.
+JsonValue Reassembled(JsonValue value) {
+  if (JsonValue::List* list = value.AsList()) {
+    JsonValue::List parts;
+    for (JsonValue& item : *list) parts.push_back(Reassembled(std::move(item)));
+    value = JsonValue{};
+    return parts;
+  }
+  if (JsonMap* map = value.AsMap()) {
+    std::vector<JsonMap::Entry> parts;
+    for (const auto& entry : *map) {
+      parts.emplace_back(entry.first, Reassembled(std::move(*map->Find(entry.first))));
+    }
+    value = JsonValue{};
+    return JsonMap::FromEntries(std::move(parts));
+  }
+  return value;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (AllFinite(value)) {
     const ZelkorUtils::JsonResult again = ZelkorUtils::Json::Deserialize(value.ToJson());
     if (again.HasError() || !(again.Value() == value)) {
+      std::abort();
+    }
+    JsonValue decoded = std::move(ZelkorUtils::Json::Deserialize(text)).Value();
+    if (!(Reassembled(std::move(decoded)) == value)) {
       std::abort();
     }
   }
