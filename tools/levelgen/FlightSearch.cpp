@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <tuple>
 
 #include "engine/core/World.h"
@@ -72,7 +73,12 @@ bool FlightSearch::Better(const Standing& a, const Standing& b) {
     case 1:
       return a.Multiplier > b.Multiplier;
     case 0:
-      return std::make_tuple(a.Logs, a.JumpSpeed, -a.Seconds) > std::make_tuple(b.Logs, b.JumpSpeed, -b.Seconds);
+    {
+      // The launch clamps the speed on the track, so most launches are equally fast: to a tenth they tie.
+      auto tenths = [](float speed) { return std::lround(speed * 10.0F); };
+      return std::make_tuple(a.Logs, tenths(a.LaunchSpeed), tenths(a.JumpSpeed), -a.Seconds) >
+             std::make_tuple(b.Logs, tenths(b.LaunchSpeed), tenths(b.JumpSpeed), -b.Seconds);
+    }
     case 2:
       return a.Progress > b.Progress;
     default:
@@ -103,6 +109,7 @@ void FlightSearch::OnLaunch(const FlightStart& at) {
     Standing own;
     own.Logs = at.Logs;
     own.JumpSpeed = at.JumpSpeed;
+    own.LaunchSpeed = at.LaunchSpeed;
     own.Seconds = at.Seconds;
     own.Progress = at.Progress;
     Conclude(own);

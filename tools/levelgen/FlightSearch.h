@@ -37,12 +37,14 @@ class FlightSearch {
     std::int32_t Multiplier = 0;
     std::int32_t Logs = 0;
     float JumpSpeed = 0.0F;
+    float LaunchSpeed = 0.0F;
     float Seconds = 0.0F;
     float Progress = 0.0F;
     std::int32_t Waits = 1;  // whether the copy waits for the choice (one that could not start does not)
   };
   /// Whether `a` stands strictly better than `b`: finished by multiplier above still running (by logs, then
-  /// speed at the jump point, then the earlier time) above failed (by progress) above out of time.
+  /// launch speed, then speed at the jump point, each to a tenth of a unit a second, then the earlier time) above
+  /// failed (by progress) above out of time.
   static bool Better(const Standing& a, const Standing& b);
 
  private:

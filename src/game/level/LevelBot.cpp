@@ -344,6 +344,7 @@ BotResult LevelBot::Play(engine::World& world, QuendraLevelBehaviour& level, Bot
           diveDone = false;
           if (style == BotStyle::Searching && search != nullptr && search->OnLaunch) {
             search->OnLaunch(FlightStart{flights, now, static_cast<int>(stack->ActiveLogs().size()), jumpSpeed,
+                                         glm::length(v),
                                          std::max(result.Progress, position.z), stack->FinishJumpEntered()});
           }
           ++flights;

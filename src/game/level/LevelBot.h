@@ -83,8 +83,9 @@ struct FlightStart {
   /// Game time since the first touch.
   float Seconds = 0.0F;
   int Logs = 0;
-  /// Speed on the track at the last jump point, before the launch clamped it.
+  /// Speed on the track at the last jump point, and of the launch (what the jump point kept of it).
   float JumpSpeed = 0.0F;
+  float LaunchSpeed = 0.0F;
   /// Farthest the leading log got along z.
   float Progress = 0.0F;
   /// The finish flight: it is glided whatever the timing.
