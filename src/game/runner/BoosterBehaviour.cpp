@@ -13,16 +13,21 @@ void BoosterBehaviour::Initialize() {
 }
 
 void BoosterBehaviour::OnStackEnter() {
+  _carrying = true;
   StackEnter.Raise(this);
   BoosterEnter.Raise();
 }
 
 void BoosterBehaviour::OnStackExit() {
+  if (!_carrying) return;
+  _carrying = false;
   StackExit.Raise(this);
   BoosterExit.Raise();
 }
 
-void BoosterBehaviour::OnContactLeft(LeaderLogBehaviour* /*leader*/) {}
+// The stack leaves through the end, but a launch standing just past it can take the stack in the step
+// before its mover completes the path: it has left the booster all the same.
+void BoosterBehaviour::OnContactLeft(LeaderLogBehaviour* /*leader*/) { OnStackExit(); }
 
 void BoosterBehaviour::OnMovementCompleted() { OnStackExit(); }
 

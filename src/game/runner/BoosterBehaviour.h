@@ -1,6 +1,7 @@
 #pragma once
-// A side path that carries the stack at ever-rising speed with its own camera.
-// The stack leaves it only through its end, which raises the exit events.
+// A path that carries the stack at ever-rising speed with its own camera.
+// The stack leaves it through its end or, launched a step before it, out of
+// its trigger volume; either raises the exit events, once.
 
 #include "game/runner/PathBehaviour.h"
 
@@ -21,6 +22,9 @@ class BoosterBehaviour : public PathBehaviour {
   void OnStackExit() override;
   void OnContactLeft(LeaderLogBehaviour* leader) override;
   void OnMovementCompleted() override;
+
+ private:
+  bool _carrying = false;  // between the stack's entry and its exit
 };
 
 }  // namespace CpiTemplate::Game::Scripts

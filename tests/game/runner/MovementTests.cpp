@@ -139,6 +139,35 @@ TEST_F(MovementTest, ABoosterRunsFromItsEntrySpeedToThreeHundredAboveIt) {
   }
 }
 
+// The launch 1.2 past a booster's end takes the stack at the step its mover completes the path or, as the
+// rider reaches ahead of the leading log, a step before it: either way the booster raises its exit once and
+// the follow camera comes back (StackController::OnBoosterExit).
+TEST_F(MovementTest, ABoosterRaisesItsExitOnceWhenTheLaunchPastItsEndTakesTheStack) {
+  Json json = StraightLevel(0.0F);
+  json["paths"].push_back(Json{{"kind", "booster"},
+                               {"points", Json::array({Json::array({40.0F, 20.0F, 0.0F}),
+                                                       Json::array({40.0F, 20.0F, 100.0F})})}});
+  json["jumpPoints"] = Json::array({Json{{"position", Json::array({40.0F, 22.0F, 101.2F})}, {"force", true}, {"low", true}}});
+  for (const float entry : {150.0F, 171.0F, 193.0F, 217.0F, 238.0F, 262.0F}) {
+    SCOPED_TRACE(entry);
+    ASSERT_TRUE(LoadAndRun(json)) << error;
+    auto& booster = Need<BoosterBehaviour>(&PathAt(1));
+    auto& mover = Need<BoosterFollowMovementBehaviour>(booster.Mover());
+    int exits = 0;
+    auto exit = BoosterBehaviour::BoosterExit.Subscribe([&] { ++exits; });
+    Leader().GetTransform().SetPosition({40.0F, 22.0F, 60.0F});
+    mover.Velocity = glm::vec3(0.0F, 0.0F, entry);
+    Stack().OnPathEnter(&booster);
+
+    ASSERT_TRUE(world.StepUntil([this] { return Stack().Mover == Stack().AirMovement(); }, 100, kStep));
+    world.Frames(10, kStep);
+    EXPECT_EQ(exits, 1);
+    BoosterBehaviour::BoosterExit.Unsubscribe(exit);
+    world.Scene().Destroy(level->GetGameObject());
+    world.Step();
+  }
+}
+
 TEST_F(MovementTest, HoldingInTheAirDivesOnlyOnceTheLaunchHasSettled) {
   Json json = StraightLevel(0.0F);
   json["jumpPoints"] = Json::array({Json{{"path", 0}, {"distance", 30.0F}, {"force", true}}});
