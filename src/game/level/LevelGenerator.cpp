@@ -27,10 +27,10 @@ constexpr float kJumpBeforeCrest = 21.0F;
 // ... or nearer, where the climb there is steeper than this: a launch leaves at 20 degrees at most, and
 // from a steeper climb it would run into the rest of the hill.
 constexpr float kMaxJumpSlope = 22.0F;
-// A booster side path ends in a level lip this long (a part of its length), and its launch stands this far
-// past its end. A booster raises its exit (the follow camera comes back) only when the stack reaches its
-// end, so the launch must not be touched before: the leading log (1.8 deep) meets the 3-deep launch box
-// only within 1.2 units of the end, and its mover completes the path 1 unit before it.
+// A booster ends in a level lip this long (a part of its length), and its launch stands this far past its
+// end. A booster raises its exit (the follow camera comes back) when the stack reaches its end, or leaves
+// its volume after a launch that took it a step before the end (the rider reaches a little ahead of the
+// leading log).
 constexpr float kBoosterLip = 0.15F;
 constexpr float kBoosterLaunchPastEnd = 1.2F;
 // The ride line above a spline (the path mover's offset).
@@ -40,26 +40,50 @@ constexpr float kRideHeight = 2.0F;
 constexpr float kFullLaunchSpeed = 150.0F;
 constexpr float kMaxLaunchDegrees = 20.0F;
 constexpr float kFlightGravity = GameSceneSettings{}.Gravity + AirMovementBehaviour::CustomGravity;
+// A booster to land on runs at least this far; the flight from the forced launch at the end of the section
+// before it passes this far over its end's ride line, and comes down this far below the next section's start
+// (under its 4-deep ribbon, with the log's radius to spare), where the gap after it is at most this wide
+// (its own launch, at 150 units/s and 20 degrees, reaches twice that).
+constexpr float kLandingBoosterLength = 120.0F;
+constexpr float kOvershoot = 8.0F;
+constexpr float kUnderTrack = 6.0F;
+constexpr float kMaxGapAfterBooster = 150.0F;
 // The stack meets a jump point's box about 2.4 units before its centre, and leaves along the way it moved
 // over the physics step before (3-4 units): along the track this far before the jump point.
 constexpr float kLaunchBeforeJump = 4.5F;
 
-// Where a section's last flight starts: its last crest's jump point and the slope there; where the next
-// section starts along z, and the section's crests.
-struct SectionEnd {
-  glm::vec3 jump{0.0F};
+// Where a launch leaves (on the spline; the stack flies on the ride line above it) and the slope of the
+// track there.
+struct Launch {
+  glm::vec3 at{0.0F};
   float slope = 0.0F;
+};
+
+// Where a section's last flights start: its last crest's jump point, and the forced launch at its end for a
+// stack that landed past it; where the next section starts along z, and the section's crests.
+struct SectionEnd {
+  Launch crest;
+  Launch end;
   float nextStart = 0.0F;
   std::vector<glm::vec3> crests;
 };
 
-// Height of an unheld full-speed flight from a jump point when it reaches a z.
-float FullFlightHeight(const SectionEnd& from, float z) {
+// Height of an unheld full-speed flight from a launch when it reaches a z.
+float FullFlightHeight(const Launch& from, float z) {
   const float angle = glm::radians(std::min(from.slope, kMaxLaunchDegrees));
   const float vy = kFullLaunchSpeed * std::sin(angle);
   const float vz = kFullLaunchSpeed * std::cos(angle);
-  const float t = (z - from.jump.z) / vz;
-  return from.jump.y + kRideHeight + vy * t - 0.5F * kFlightGravity * t * t;
+  const float t = (z - from.at.z) / vz;
+  return from.at.y + kRideHeight + vy * t - 0.5F * kFlightGravity * t * t;
+}
+
+// The first z from `from` on, in steps of a unit, where a full-speed flight from a launch, past the top of
+// its arc, is below a height (`limit` when it never is before).
+float FlightBelow(const Launch& launch, float height, float from, float limit) {
+  for (float z = from; z < limit; z += 1.0F) {
+    if (FullFlightHeight(launch, z) < height && FullFlightHeight(launch, z + 1.0F) < FullFlightHeight(launch, z)) return z;
+  }
+  return limit;
 }
 
 // Two decimals are plenty for positions in the JSON, and keep the files stable.
@@ -80,7 +104,7 @@ float JumpDistance(const engine::Spline& spline, std::size_t crest) {
   return top - before;
 }
 
-// Where along z the level's last crest (the finish jump) stands, as Generate lays the sections out.
+// Where along z the level's last crest (the finish jump) stands, as Generate lays out sections of hills.
 float LastCrestZ(const LevelPlan& plan) {
   float z = 0.0F;
   float last = 0.0F;
@@ -114,9 +138,39 @@ struct Bends {
   }
 };
 
-}  // namespace
+// A booster's control points from its start to its end: gently down, then a level lip.
+std::vector<glm::vec3> BoosterPoints(const glm::vec3& from, const glm::vec3& to) {
+  const float lipStart = to.z - (to.z - from.z) * kBoosterLip;
+  return {from, glm::mix(from, glm::vec3(from.x, to.y, lipStart), 0.55F), glm::vec3(from.x, to.y, lipStart), to};
+}
 
-ojson LevelGenerator::Generate(const LevelPlan& plan) {
+ojson PathJson(const char* kind, const std::vector<glm::vec3>& pts) {
+  ojson path;
+  path["kind"] = kind;
+  path["points"] = ojson::array();
+  for (const glm::vec3& p : pts) path["points"].push_back(Point(p.x, p.y, p.z));
+  return path;
+}
+
+// The forced, low launch past a booster's end, on the ride line: out at 20 degrees up onto the track ahead.
+glm::vec3 BoosterLaunch(const engine::Spline& spline) {
+  const glm::vec3 end = spline.PositionByDistance(spline.Length(), engine::SplineSpace::Local);
+  const glm::vec3 along = glm::normalize(spline.TangentByDistance(spline.Length(), engine::SplineSpace::Local));
+  const glm::vec3 up = glm::normalize(glm::cross(along, glm::normalize(glm::vec3(along.z, 0.0F, -along.x))));
+  return end + along * kBoosterLaunchPastEnd + up * kRideHeight;
+}
+
+ojson ForcedLaunch(const glm::vec3& launch) {
+  ojson jump;
+  jump["position"] = Point(launch.x, launch.y, launch.z);
+  jump["force"] = true;
+  jump["low"] = true;
+  return jump;
+}
+
+// The template of a plan with the track bending as `bends` says; `lastCrest`, if given, receives where its
+// last crest (the finish jump) stands.
+ojson Build(const LevelPlan& plan, const Bends& bends, glm::vec3* lastCrestOut) {
   ojson level;
   level["format"] = 1;
   level["name"] = plan.Name;
@@ -132,11 +186,36 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
   std::vector<SectionEnd> sectionEnds;
   std::optional<glm::vec3> join;  // a section without a gap before it starts where the previous one ends
   glm::vec3 start{0.0F, 0.0F, 0.0F};
-  const Bends bends{plan.Bend, plan.BendWaves, LastCrestZ(plan)};
   for (std::size_t s = 0; s < plan.Sections.size(); ++s) {
     const TrackSection& section = plan.Sections[s];
     const bool last = s + 1 == plan.Sections.size();
     if (join) start = *join;
+    if (section.Kind == "booster" && !sectionEnds.empty()) {
+      // A booster on the main line. It starts where a full-speed flight from the last crest before the gap
+      // comes down, and ends before the flight from the forced launch at that section's end (which a stack
+      // gets that came down on the lip after the crest) comes down: that one flies over it, and over the gap
+      // after it, which is wide enough that it falls short of the next section.
+      const SectionEnd& before = sectionEnds.back();
+      const glm::vec3 from(0.0F, FullFlightHeight(before.crest, start.z) - kRideHeight - section.Catch, start.z);
+      const float endY = from.y - section.Drop;
+      const float endZ = FlightBelow(before.end, endY + kRideHeight + kOvershoot, from.z + kLandingBoosterLength,
+                                     from.z + section.Length);
+      std::vector<glm::vec3> pts = BoosterPoints(from, glm::vec3(0.0F, endY, endZ));
+      bends.Apply(pts);
+      paths.push_back(PathJson("booster", pts));
+      engine::Spline spline(pts);
+      const glm::vec3 launch = BoosterLaunch(spline);
+      jumps.push_back(ForcedLaunch(launch));
+      const glm::vec3 tail = pts.back();
+      const float nextY = tail.y - section.DropAfter;
+      const float gap = FlightBelow(before.end, nextY - kUnderTrack, tail.z + section.GapAfter, tail.z + kMaxGapAfterBooster) - tail.z;
+      const Launch out{launch - glm::vec3(0.0F, kRideHeight, 0.0F), kMaxLaunchDegrees};
+      sectionEnds.push_back({out, out, tail.z + gap, {}});
+      splines.push_back(std::move(spline));
+      join.reset();
+      start = glm::vec3(0.0F, nextY, tail.z + gap);
+      continue;
+    }
     if (s == 0) start.y = section.Upper * 0.8F;
     // Opens with a downhill from the start, then valley/crest pairs; the last crest is followed by a lip
     // that rounds it off, so its top is level and the section ends on a gentle descent.
@@ -157,11 +236,7 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     bends.Apply(pts);
     lastCrest = pts[crests.back()];
 
-    ojson path;
-    path["kind"] = section.Kind;
-    path["points"] = ojson::array();
-    for (const glm::vec3& p : pts) path["points"].push_back(Point(p.x, p.y, p.z));
-    paths.push_back(path);
+    paths.push_back(PathJson("path", pts));
     engine::Spline spline(pts);
 
     for (std::size_t c = 0; c < crests.size(); ++c) {
@@ -181,8 +256,11 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     jumps.push_back(end);
     const glm::vec3 tail = pts.back();
     const float lastJump = JumpDistance(spline, crests.back());
-    SectionEnd sectionEnd{spline.PositionByDistance(lastJump, engine::SplineSpace::Local),
-                          SlopeDegrees(spline, lastJump - kLaunchBeforeJump), tail.z + section.GapAfter, {}};
+    const Launch crestLaunch{spline.PositionByDistance(lastJump, engine::SplineSpace::Local),
+                             SlopeDegrees(spline, lastJump - kLaunchBeforeJump)};
+    const Launch endLaunch{spline.PositionByDistance(spline.Length() - 3.0F - kLaunchBeforeJump, engine::SplineSpace::Local),
+                           kMaxLaunchDegrees};
+    SectionEnd sectionEnd{crestLaunch, endLaunch, tail.z + section.GapAfter, {}};
     for (std::size_t c : crests) sectionEnd.crests.push_back(pts[c]);
     sectionEnds.push_back(std::move(sectionEnd));
     splines.push_back(std::move(spline));
@@ -204,29 +282,12 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
     const SectionEnd& before = sectionEnds[section];
     const glm::vec3 crest = sectionEnds[section + 1].crests[static_cast<std::size_t>(booster.Over - 1)];
     const float z = before.nextStart + booster.PastGap;
-    const glm::vec3 from(0.0F, FullFlightHeight(before, z) - kRideHeight - booster.Catch, z);
+    const glm::vec3 from(0.0F, FullFlightHeight(before.crest, z) - kRideHeight - booster.Catch, z);
     const glm::vec3 to(0.0F, std::max(from.y - booster.Drop, crest.y + booster.Clearance), crest.z - booster.BeforeCrest);
-    const float lipStart = to.z - (to.z - from.z) * kBoosterLip;
-    std::vector<glm::vec3> pts{from, glm::mix(from, glm::vec3(0.0F, to.y, lipStart), 0.55F),
-                               glm::vec3(0.0F, to.y, lipStart), to};
+    std::vector<glm::vec3> pts = BoosterPoints(from, to);
     bends.Apply(pts);
-    ojson path;
-    path["kind"] = "booster";
-    path["points"] = ojson::array();
-    for (const glm::vec3& p : pts) path["points"].push_back(Point(p.x, p.y, p.z));
-    paths.push_back(path);
-
-    // The launch past its end, on the ride line, forced: out at 20 degrees up onto the main track ahead.
-    const engine::Spline spline(pts);
-    const glm::vec3 end = spline.PositionByDistance(spline.Length(), engine::SplineSpace::Local);
-    const glm::vec3 along = glm::normalize(spline.TangentByDistance(spline.Length(), engine::SplineSpace::Local));
-    const glm::vec3 up = glm::normalize(glm::cross(along, glm::normalize(glm::vec3(along.z, 0.0F, -along.x))));
-    const glm::vec3 launch = end + along * kBoosterLaunchPastEnd + up * kRideHeight;
-    ojson jump;
-    jump["position"] = Point(launch.x, launch.y, launch.z);
-    jump["force"] = true;
-    jump["low"] = true;
-    jumps.push_back(jump);
+    paths.push_back(PathJson("booster", pts));
+    jumps.push_back(ForcedLaunch(BoosterLaunch(engine::Spline(pts))));
   }
   level["paths"] = paths;
   level["jumpPoints"] = jumps;
@@ -260,7 +321,23 @@ ojson LevelGenerator::Generate(const LevelPlan& plan) {
                      {"zoneLength", plan.ZoneLength},
                      {"slope", plan.FinishSlope},
                      {"width", 20.0}};
+  if (lastCrestOut != nullptr) *lastCrestOut = lastCrest;
   return level;
+}
+
+}  // namespace
+
+ojson LevelGenerator::Generate(const LevelPlan& plan) {
+  // The bends end at the last crest. Where a booster to land on stands, its length and the gap after it
+  // follow from the flights over the gap before it, so the last crest is found by laying the track out
+  // straight first.
+  float end = LastCrestZ(plan);
+  if (std::any_of(plan.Sections.begin(), plan.Sections.end(), [](const TrackSection& s) { return s.Kind == "booster"; })) {
+    glm::vec3 crest{0.0F};
+    Build(plan, Bends{}, &crest);
+    end = crest.z;
+  }
+  return Build(plan, Bends{plan.Bend, plan.BendWaves, end}, nullptr);
 }
 
 namespace {
@@ -341,10 +418,8 @@ struct LevelTuning {
 
 LevelTuning Tuning(int n) {
   switch (n) {
-    case 18: return {4, 0.0F, 2};
     case 19: return {0, -0.3F};
-    case 24: return {3, 0.0F, 3};
-    case 27: return {2, 0.0F};
+    case 24: return {0, 0.0F, 3};
     default: return {};
   }
 }
@@ -377,16 +452,47 @@ LevelPlan ShippedLevel(int n) {
     }
     p.Sections.push_back(section);
   }
-  // A booster side path over an ordinary gap, on every other level from the second on.
-  for (int s = 0; s + 1 < sections; ++s) {
-    const TrackSection& section = p.Sections[static_cast<std::size_t>(s)];
-    if (n >= 2 && n % 2 == 0 && section.GapAfter > 0.0F && section.GapAfter < 110.0F && p.Boosters.empty()) {
-      p.Boosters.push_back({s});
+  // From the twelfth level on, every third level, and from the 23rd every odd one too, the last gap that no
+  // booster side path hangs over leads onto a booster the stack must land on: a flight that comes down short
+  // falls into the gap. The full-speed flight passes closer over its start on later levels, so less speed is
+  // to spare.
+  const bool sideBooster = n >= 2 && n % 2 == 0;
+  if (n >= 12 && (n % 3 == 0 || (n >= 23 && n % 2 == 1))) {
+    int side = -1;
+    int land = -1;
+    for (int s = 0; s + 1 < sections; ++s) {
+      const float gap = p.Sections[static_cast<std::size_t>(s)].GapAfter;
+      if (sideBooster && side < 0 && gap > 0.0F && gap < 110.0F) {
+        side = s;
+      } else if (gap > 0.0F) {
+        land = s;
+      }
+    }
+    if (land >= 0) {
+      TrackSection booster;
+      booster.Kind = "booster";
+      booster.Crests = 0;
+      booster.Catch = 6.0F - 4.0F * static_cast<float>(n - 12) / 18.0F;
+      booster.GapAfter = 80.0F;
+      booster.DropAfter = 30.0F;
+      p.Sections.insert(p.Sections.begin() + land + 1, booster);
+    }
+  }
+  // A booster side path over an ordinary gap onto the hills of the next section, on every other level from
+  // the second on.
+  for (std::size_t s = 0; s + 1 < p.Sections.size(); ++s) {
+    const TrackSection& section = p.Sections[s];
+    const bool ontoHills = section.Kind == "path" && p.Sections[s + 1].Kind == "path";
+    if (sideBooster && ontoHills && section.GapAfter > 0.0F && section.GapAfter < 110.0F && p.Boosters.empty()) {
+      p.Boosters.push_back({static_cast<int>(s)});
     }
   }
   if (n >= 6) {
     p.Bend = 20.0F + 30.0F * t;
-    p.BendWaves = tuning.BendWaves > 0 ? tuning.BendWaves : 1 + n % 2;
+    // A level with a booster to land on bends once: the flight over the gap before it, and the booster
+    // itself, lie nearly straight ahead.
+    const bool land = std::any_of(p.Sections.begin(), p.Sections.end(), [](const TrackSection& s) { return s.Kind == "booster"; });
+    p.BendWaves = tuning.BendWaves > 0 ? tuning.BendWaves : land ? 1 : 1 + n % 2;
   }
 
   // Gate columns: the first pays at every height; the others come from a rotating list of what the level
@@ -398,7 +504,7 @@ LevelPlan ShippedLevel(int n) {
   if (n >= 9) pool.push_back("divider");
   p.Gates.push_back({0, 3.0F, Column("adders", n)});
   int slot = n + tuning.PoolShift;
-  for (int s = 0; s < sections; ++s) {
+  for (int s = 0; s < static_cast<int>(p.Sections.size()); ++s) {
     const TrackSection& section = p.Sections[static_cast<std::size_t>(s)];
     const bool under = std::any_of(p.Boosters.begin(), p.Boosters.end(), [&](const SideBooster& b) { return b.Section + 1 == s; });
     const int first = s == 0 ? 2 : under ? 2 : 1;

@@ -3,10 +3,9 @@
 // control points that alternate between an upper and a lower height (as the
 // path organiser lays them out), a lip that rounds off each section's last
 // crest, jump points 21 units before each crest (nearer on steep climbs),
-// gaps between track sections, gate columns, booster side paths above the
-// main line and the
-// finish ramp. The authoring tool and the tests use it; the game only reads
-// the JSON it writes.
+// gaps between track sections, boosters on the main line to land on, gate
+// columns, booster side paths above the main line and the finish ramp. The
+// authoring tool and the tests use it; the game only reads the JSON it writes.
 
 #include <cstdint>
 #include <string>
@@ -29,8 +28,18 @@ struct TrackSection {
   float GapAfter = 0.0F;
   /// Drop of the next section's start below this section's end.
   float DropAfter = 30.0F;
-  /// "path" or "booster".
+  /// "path", or "booster": a booster on the main line that the stack must land on from the flight over the
+  /// gap before it. Its start lies Catch below the ride line of a full-speed, unheld flight from the last jump
+  /// point before the gap (a flight held down early comes down short, in the gap). It runs Drop down to a
+  /// level lip, at most Length along z: it ends before the full-speed flight from the forced launch at the
+  /// previous section's end (which takes a slower stack that came down on the lip after the crest) comes
+  /// down, so that one flies over it and comes down long, in the gap after it. It ends in a forced launch over
+  /// that gap (GapAfter at least, wider where that flight would still reach the next section) onto the next
+  /// section, DropAfter lower. A booster section has no crests; Crests, HalfWave, Upper and Lower do not apply.
   std::string Kind = "path";
+  float Length = 240.0F;
+  float Catch = 6.0F;
+  float Drop = 10.0F;
 };
 
 /// A gate column placed on a section.

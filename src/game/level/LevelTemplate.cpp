@@ -1,8 +1,11 @@
 #include "game/level/LevelTemplate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -176,6 +179,10 @@ void BuildPaths(BuildContext& c) {
   const glm::vec4 boosterColor = c.r.Color("/track/boosterColor", glm::vec4(1.0F, 0.62F, 0.25F, 1.0F));
   const float thickness = c.r.Number("/track/thickness", 3.0F);
   c.lowestY = 1e9F;
+  // The lane follows the main tracks and the boosters on the main line: those that no main track runs
+  // under (a booster side path hangs over one).
+  std::vector<std::pair<float, float>> mainSpans;  // z from, to
+  std::vector<std::vector<glm::vec3>> boosters;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string p = fmt::format("/paths/{}", i);
     const std::string kind = c.r.String(p + "/kind", "path");
@@ -214,14 +221,26 @@ void BuildPaths(BuildContext& c) {
     meshObj.AddComponent<engine::MeshRenderer>(ToMesh(output.Mesh()),
                                                Prefabs::Lit(kind == "booster" ? boosterColor : trackColor));
     path->BuildTriggerVolume(output.Settings.width + 2.0F, 3.5F, 40.0F);
-    if (kind == "path") {
+    if (kind == "path" || kind == "booster") {
       std::vector<glm::vec3> samples;
       for (float d = 0.0F; d < spline.Length(); d += 2.0F) samples.push_back(spline.PositionByDistance(d));
       samples.push_back(spline.PositionByDistance(spline.Length()));
-      c.lane->Add(samples);
+      if (kind == "path") {
+        mainSpans.emplace_back(samples.front().z, samples.back().z);
+        c.lane->Add(samples);
+      } else {
+        boosters.push_back(std::move(samples));
+      }
     }
     c.paths.push_back(path);
     c.lastPoint = spline.PositionByDistance(spline.Length());
+  }
+  for (const std::vector<glm::vec3>& booster : boosters) {
+    const float from = booster.front().z;
+    const float to = booster.back().z;
+    const bool over = std::any_of(mainSpans.begin(), mainSpans.end(),
+                                  [&](const std::pair<float, float>& span) { return span.first < to && from < span.second; });
+    if (!over) c.lane->Add(booster);
   }
 }
 
