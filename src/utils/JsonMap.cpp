@@ -160,7 +160,15 @@ JsonMap::JsonMap(const JsonMap& other) {
     std::construct_at(block.Entries() + i, from[i]);
     ++block.size;
   }
-  if (count > kScanLimit) block.BuildIndex();
+  if (count > kScanLimit) {
+    // An index of the same size holds the same slots; only a differently sized one is built again.
+    if (other._block->indexed && other._block->slotCount == block.slotCount) {
+      std::memcpy(block.Slots(), other._block->Slots(), block.slotCount * sizeof(Block::Slot));
+      block.indexed = true;
+    } else {
+      block.BuildIndex();
+    }
+  }
   _block = std::exchange(copy._block, nullptr);
 }
 

@@ -101,6 +101,11 @@ TEST(JsonOwnershipTest, LargeDecodedMapWithRepeatsFindsEveryKey) {
   }
   EXPECT_EQ(map.begin()->first, "setting_0");
   EXPECT_FALSE(map.Contains("setting_60"));
+
+  // Copies index their members again (the repeats left this map's index larger than a copy needs).
+  const JsonMap copy = map;
+  EXPECT_EQ(copy, map);
+  EXPECT_EQ(JsonMap(copy), map);
 }
 
 // Arrays of many elements take the reader's element stack over instead of a copy; what follows
