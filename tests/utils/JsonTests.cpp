@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "JsonTestPrinting.h"
 #include "utils/Json.h"
@@ -192,6 +193,25 @@ TEST(JsonTest, DecodesStringEscapes) {
     EXPECT_EQ(Decode(c.text), c.expected);
   }
   EXPECT_EQ(Decode(R"("nul\u0000char")"), JsonValue(std::string("nul\0char", 8)));
+}
+
+// Plain bytes are copied eight at a time between escapes, so each escape is tried at every place
+// within a word, in a key and in a value, and with a text cut short after it.
+TEST(JsonTest, EscapesAtEveryPlaceOfALongString) {
+  const std::pair<std::string_view, std::string_view> escapes[] = {
+      {R"(\")", "\""}, {R"(\\)", "\\"}, {R"(\n)", "\n"}, {R"(\u00e9)", "\xC3\xA9"}, {R"(\q)", ""}};
+  for (const auto& [escape, decoded] : escapes) {
+    for (std::size_t before = 0; before < 20; ++before) {
+      const std::string head(before, 'a');
+      const std::string tail(23 - before, 'z');
+      const std::string text = head + std::string(escape) + tail + std::string(escape) + "!";
+      const std::string expected = head + std::string(decoded) + tail + std::string(decoded) + "!";
+      SCOPED_TRACE(text);
+      EXPECT_EQ(Decode("\"" + text + "\""), JsonValue(expected));
+      EXPECT_EQ(Decode("{\"" + text + "\":1}"), (JsonMap{{expected, 1}}));
+      EXPECT_TRUE(Decode("[\"" + text).IsNone());
+    }
+  }
 }
 
 TEST(JsonTest, BadUnicodeEscapeIsAnError) {

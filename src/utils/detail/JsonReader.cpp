@@ -109,19 +109,42 @@ const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
   return p;
 }
 
-// The first '\\' in [p, end), or end.
-const char* FindBackslash(const char* p, const char* end) noexcept {
-  while (end - p >= 8) {
-    if (const std::uint64_t matches = MatchByte(LoadWord(p), '\\'); matches != 0) {
-      return FirstMatch(p, matches);
+// Copies [p, stop) up to its first '\\' to write and returns where the copy stopped (that
+// backslash, or stop). The buffer at write has room for stop - p bytes: eight are stored at a
+// time, and what lies past the backslash is written over later.
+const char* CopyToBackslash(const char* p, const char* stop, char*& write) noexcept {
+  while (stop - p >= 8) {
+    const std::uint64_t word = LoadWord(p);
+    std::memcpy(write, &word, sizeof word);
+    if (const std::uint64_t matches = MatchByte(word, '\\'); matches != 0) {
+      const char* const at = FirstMatch(p, matches);
+      write += at - p;
+      return at;
     }
     p += 8;
+    write += 8;
   }
-  while (p != end && *p != '\\') {
-    ++p;
+  while (p != stop && *p != '\\') {
+    *write++ = *p++;
   }
   return p;
 }
+
+// What the escapes of one character stand for; 0 for the others (\u and the dropped ones).
+constexpr std::array<char, 256> MakeSimpleEscapes() {
+  std::array<char, 256> decoded{};
+  decoded['"'] = '"';
+  decoded['\\'] = '\\';
+  decoded['/'] = '/';
+  decoded['b'] = '\b';
+  decoded['f'] = '\f';
+  decoded['n'] = '\n';
+  decoded['r'] = '\r';
+  decoded['t'] = '\t';
+  return decoded;
+}
+
+constexpr std::array<char, 256> kSimpleEscapes = MakeSimpleEscapes();
 
 constexpr std::uint32_t kReplacementCharacter = 0xFFFDU;
 
@@ -364,14 +387,19 @@ JsonReader::Status JsonReader::ReadString(std::string& out) {
   }
   out.resize(static_cast<std::size_t>(closing - start));
   char* write = out.data();
-  write = std::copy(start, firstEscape, write);
-  _cursor = firstEscape;
-  while (_cursor != closing) {
-    const char* escape = FindBackslash(_cursor, closing);
-    write = std::copy(_cursor, escape, write);
-    _cursor = escape;
+  _cursor = start;
+  while (true) {
+    _cursor = CopyToBackslash(_cursor, closing, write);
     if (_cursor == closing) {
       break;
+    }
+    // The closing quote is never the byte after a backslash, so that byte is still in the string.
+    if (closing - _cursor >= 2) {
+      if (const char simple = kSimpleEscapes[static_cast<unsigned char>(_cursor[1])]; simple != 0) {
+        *write++ = simple;
+        _cursor += 2;
+        continue;
+      }
     }
     if (const Status status = ReadEscape(write); status != Status::Ok) {
       out.resize(static_cast<std::size_t>(write - out.data()));
