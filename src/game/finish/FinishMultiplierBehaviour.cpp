@@ -10,6 +10,7 @@
 #include "engine/text/WorldText.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/runner/CharacterBehaviour.h"
+#include "game/runner/GameLayers.h"
 #include "game/runner/LogBehaviour.h"
 
 namespace CpiTemplate::Game::Scripts {
@@ -61,6 +62,14 @@ void FinishMultiplierBehaviour::PlayParticle() {
 
 void FinishMultiplierBehaviour::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& obj = other.GetGameObject();
+  // A log's own trigger, by far the most frequent visitor, is told by its object alone: logs never ride
+  // below the rider (the rider rides on them), so the search up the hierarchy for one is spared.
+  if (obj.Layer() == GameLayers::Log) {
+    if (auto* log = obj.GetComponent<LogBehaviour>()) {
+      LogEnter.Raise(this, log);
+      return;
+    }
+  }
   if (auto* character = obj.GetComponentInParent<CharacterBehaviour>()) {
     if (character->GameEnded()) return;
     engine::Transform& t = character->GetTransform();

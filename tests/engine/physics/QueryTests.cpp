@@ -262,9 +262,9 @@ TEST(PhysicsQueries, RayHitsAMeshColliderOnAGeneratedQuadStrip) {
   }
 }
 
-// An unrotated box cast straight down meets triangle meshes by a route of its own; it must agree with
+// An unrotated box cast straight down meets triangle meshes and boxes by a route of its own; it must agree with
 // the general convex cast (taken here by a box turned a hundredth of a degree) over hills, on a moved,
-// turned and scaled mesh, between solid boxes, and where nothing is below.
+// turned and scaled mesh, onto solid boxes upright and tilted, and where nothing is below.
 TEST(PhysicsQueries, DownwardBoxCastOverAMeshAgreesWithTheGeneralCast) {
   PhysicsTestContext ctx;
   std::vector<glm::vec3> positions;
@@ -290,6 +290,10 @@ TEST(PhysicsQueries, DownwardBoxCastOverAMeshAgreesWithTheGeneralCast) {
   hills.GetTransform().SetLocalScale({1.5F, 1.2F, 1.0F});
   ASSERT_TRUE(hills.AddComponent<engine::MeshCollider>().SetMesh(positions, indices).Ok());
   ctx.CreateBox("pillar", {6, 4, -3}, {2, 4, 2}, engine::layer::Platform);
+  // A slab tilted like a finish ramp zone and turned about y.
+  ctx.CreateBox("slab", {-8, 5, 8}, {6, 1.5F, 5}, engine::layer::Platform)
+      .GetTransform()
+      .SetRotation(engine::math::Euler(14, 25, 0));
   const auto platform = engine::LayerMask::GetMask("Platform");
   const glm::quat turned = engine::math::Euler(0, 0.01F, 0);
   int hits = 0;

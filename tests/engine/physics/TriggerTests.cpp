@@ -215,7 +215,7 @@ TEST(PhysicsTriggers, TriggerPairsNeverHoldContactManifolds) {
   EXPECT_EQ(log, (Log{"zone.enter(ball)", "zone.enter(probe)"}));
   EXPECT_EQ(ctx.Physics().GetStats().triggerPairs, 3) << "zone and ball, zone and probe, probe and ball";
   EXPECT_EQ(ctx.Physics().GetStats().contactManifolds, 1) << "only the ball on the floor";
-  EXPECT_NEAR(ball.GetTransform().Position().y, 0.5F, 0.02F) << "the ball rests on the floor, untouched by the triggers";
+  EXPECT_NEAR(ball.GetTransform().Position().y, 0.5F, 0.02F) << "the ball rests on the floor, untouched";
 }
 
 // Static triggers do not stay awake; moving one onto or off a sleeping body still reports.

@@ -240,10 +240,24 @@ class DownSweepTriangles final : public btTriangleCallback {
   void processTriangle(btVector3* triangle, int /*partId*/, int /*triangleIndex*/) override {
     const glm::vec3 world[3] = {ToGlm(_meshToWorld * triangle[0]), ToGlm(_meshToWorld * triangle[1]),
                                 ToGlm(_meshToWorld * triangle[2])};
+    Process(world);
+  }
+
+  /// Tries one triangle given in world space.
+  void Process(const glm::vec3 (&world)[3]) {
+    // A triangle beside the box's prism, or too low to come first, is passed over unclipped.
+    const glm::vec3 lo = glm::min(world[0], glm::min(world[1], world[2]));
+    const glm::vec3 hi = glm::max(world[0], glm::max(world[1], world[2]));
+    if (hi.x < _origin.x - _half.x || lo.x > _origin.x + _half.x || hi.z < _origin.z - _half.z ||
+        lo.z > _origin.z + _half.z) {
+      return;
+    }
+    constexpr float kTie = 1e-5F;
+    constexpr float kRounding = 1e-4F;  // the clipped polygon's heights may round past the corners'
+    if (best && (_origin.y - _half.y) - hi.y > best->distance + kTie + kRounding) return;
     const auto hit = SweepDownOntoTriangle(_origin, _half, _distance, world);
     if (!hit) return;
     // Equal distances (the top face and the upper edge of a side face): the flatter face wins.
-    constexpr float kTie = 1e-5F;
     if (best && (hit->distance > best->distance + kTie ||
                  (hit->distance > best->distance - kTie && hit->normal.y <= best->normal.y))) {
       return;
@@ -259,6 +273,30 @@ class DownSweepTriangles final : public btTriangleCallback {
   glm::vec3 _half;
   float _distance;
 };
+
+// A box met by a box moving straight down: its first contact lies on the faces that look up, so only
+// those go in, as two triangles each, at the box's full size (its margin is inside its half extents).
+void SweepDownOntoBox(const btBoxShape& target, const btTransform& pose, DownSweepTriangles& faces) {
+  const btVector3 half = target.getHalfExtentsWithMargin();
+  const btMatrix3x3& basis = pose.getBasis();
+  const btVector3 axes[3] = {basis.getColumn(0) * half.x(), basis.getColumn(1) * half.y(),
+                             basis.getColumn(2) * half.z()};
+  for (int axis = 0; axis < 3; ++axis) {
+    const btVector3& u = axes[(axis + 1) % 3];
+    const btVector3& v = axes[(axis + 2) % 3];
+    for (const btScalar sign : {btScalar(1), btScalar(-1)}) {
+      const btVector3 out = axes[axis] * sign;
+      if (!(out.y() > btScalar(0))) continue;
+      const btVector3 centre = pose.getOrigin() + out;
+      const glm::vec3 corners[4] = {ToGlm(centre - u - v), ToGlm(centre + u - v), ToGlm(centre + u + v),
+                                    ToGlm(centre - u + v)};
+      const glm::vec3 first[3] = {corners[0], corners[1], corners[2]};
+      const glm::vec3 second[3] = {corners[0], corners[2], corners[3]};
+      faces.Process(first);
+      faces.Process(second);
+    }
+  }
+}
 
 // Visits the objects whose bounds a box sweep passes, as the world's own sweep does.
 template <class F>
@@ -1783,6 +1821,17 @@ std::optional<RaycastHit> PhysicsScene::DownwardBoxSweep(const btBoxShape& box, 
     if (!QueryMayHit(object, mask, triggers)) return;
     const btCollisionShape* shape = object->getCollisionShape();
     const int type = shape->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE) {
+      const int index = ResolveCollider(object, -1);
+      if (index < 0 || !QueryAccepts(index, mask, triggers)) return;
+      DownSweepTriangles faces(btTransform::getIdentity(), origin, half, distance);
+      SweepDownOntoBox(static_cast<const btBoxShape&>(*shape), object->getWorldTransform(), faces);
+      if (faces.best && (!meshHit || faces.best->distance < meshHit->distance)) {
+        meshHit = faces.best;
+        meshCollider = index;
+      }
+      return;
+    }
     if (type != TRIANGLE_MESH_SHAPE_PROXYTYPE && type != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
       btCollisionWorld::objectQuerySingle(&box, from, to, object, shape, object->getWorldTransform(), others, 0);
       return;

@@ -61,11 +61,31 @@ bool GjkOverlap(const btConvexShape& a, const btTransform& ta, const btConvexSha
   return results.distance <= a.getMargin() + b.getMargin();
 }
 
+// Shapes whose own origin lies inside them.
+bool HoldsItsOrigin(const btConvexShape& s) {
+  const int type = s.getShapeType();
+  return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+bool PointInBox(const btVector3& point, const btVector3& half, const btTransform& box) {
+  const btVector3 local = box.invXform(point);
+  return std::abs(local.x()) <= half.x() && std::abs(local.y()) <= half.y() && std::abs(local.z()) <= half.z();
+}
+
 bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
   const bool boxA = a.getShapeType() == BOX_SHAPE_PROXYTYPE;
   const bool boxB = b.getShapeType() == BOX_SHAPE_PROXYTYPE;
   const bool sphereA = a.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
   const bool sphereB = b.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  // A shape with its centre inside a box overlaps it (a log riding through a zone): no full test.
+  if (boxA && HoldsItsOrigin(b) &&
+      PointInBox(tb.getOrigin(), static_cast<const btBoxShape&>(a).getHalfExtentsWithMargin(), ta)) {
+    return true;
+  }
+  if (boxB && HoldsItsOrigin(a) &&
+      PointInBox(ta.getOrigin(), static_cast<const btBoxShape&>(b).getHalfExtentsWithMargin(), tb)) {
+    return true;
+  }
   if (boxA && boxB) {
     return BoxBoxOverlap(static_cast<const btBoxShape&>(a).getHalfExtentsWithMargin(), ta,
                          static_cast<const btBoxShape&>(b).getHalfExtentsWithMargin(), tb);
