@@ -2,8 +2,6 @@
 
 #include "gmdev/Endpoints.h"
 
-#include <future>
-
 namespace gmdev::test {
 namespace {
 
@@ -86,10 +84,7 @@ TEST_F(DevServerTest, ControlApiReleasesHeldRequests) {
                                              R"({"endpoint":"initialize","kind":"hold","count":1})", "application/json");
     ASSERT_TRUE(set);
     ASSERT_EQ(set->status, 200) << set->body;
-    const DevServer& running = *server;
-    auto pending = std::async(std::launch::async, [&running] {
-        return Post(running, "initialize", WithCredentials({{"deviceId", "d"}}), std::chrono::seconds(60));
-    });
+    auto pending = PostInBackground(*server, "initialize", WithCredentials({{"deviceId", "d"}}));
     ASSERT_TRUE(WaitUntil([&] { return server->HeldCount(Endpoints::Initialize) == 1; }));
 
     const httplib::Result unnamed = client->Post("/control/release", TokenHeader(*server), "", "application/json");

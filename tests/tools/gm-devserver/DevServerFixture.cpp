@@ -98,6 +98,12 @@ httplib::Result DevServerTest::Post(const DevServer& server, const std::string& 
     return client->Post(("/tracker/" + endpoint).c_str(), EncodeForm(form), "application/x-www-form-urlencoded");
 }
 
+std::future<httplib::Result> DevServerTest::PostInBackground(const DevServer& server, std::string endpoint, Form form) {
+    return std::async(std::launch::async, [&server, endpoint = std::move(endpoint), form = std::move(form)] {
+        return Post(server, endpoint, form, std::chrono::seconds(60));
+    });
+}
+
 nlohmann::json DevServerTest::PostJson(const DevServer& server, const std::string& endpoint, const Form& form) {
     const httplib::Result result = Post(server, endpoint, form);
     if (!result) {

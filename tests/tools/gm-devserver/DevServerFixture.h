@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,6 +49,8 @@ protected:
     /// POSTs `form` to "/tracker/<endpoint>" over HTTPS trusting the server's certificate.
     static httplib::Result Post(const DevServer& server, const std::string& endpoint, const Form& form,
                                 std::chrono::milliseconds readTimeout = std::chrono::seconds(5));
+    /// POSTs on another thread, for a request the server holds; the client waits up to 60 s.
+    static std::future<httplib::Result> PostInBackground(const DevServer& server, std::string endpoint, Form form);
     /// POSTs and decodes a 200 answer as JSON; fails the test otherwise.
     static nlohmann::json PostJson(const DevServer& server, const std::string& endpoint, const Form& form);
     /// Handshake for `deviceId`; returns the decoded answer.

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <future>
 #include <set>
 #include <sstream>
 
@@ -410,34 +409,33 @@ TEST_F(DevServerTest, NoAnswerHoldsTheConnectionUntilTheClientGivesUp) {
     EXPECT_FALSE(received[0].returnCode.has_value());
 }
 
-TEST_F(DevServerTest, StopReleasesAHeldConnectionAtOnce) {
-    auto server = StartServer();
-    ASSERT_TRUE(server->SetFault(Endpoints::Any, {FaultKind::NoAnswer, 0, -1, 0}));
-    const DevServer& running = *server;
-    auto pending = std::async(std::launch::async, [&running] {
-        return Post(running, "updateSession", WithCredentials({{"playerId", "1"}}), std::chrono::seconds(15));
-    });
-    ASSERT_TRUE(server->WaitForRequests(Endpoints::UpdateSession, 1, std::chrono::seconds(5)));
+// A connection held without an answer (recorded at once) and a request held for release (recorded
+// once answered) both end when the server stops, without taking effect.
+TEST_F(DevServerTest, StopEndsAHeldRequestAtOnce) {
+    for (const FaultKind kind : {FaultKind::NoAnswer, FaultKind::Hold}) {
+        SCOPED_TRACE(std::string(FaultKindName(kind)));
+        auto server = StartServer();
+        ASSERT_TRUE(server->SetFault(Endpoints::Any, {kind, 0, -1, 0}));
+        auto pending = PostInBackground(*server, "initialize", WithCredentials({{"deviceId", "device-a"}}));
+        ASSERT_TRUE(WaitUntil([&] {
+            return server->HeldCount(Endpoints::Initialize) == 1 || !server->Received(Endpoints::Initialize).empty();
+        }));
 
-    const auto start = std::chrono::steady_clock::now();
-    server->Stop();
-    // Well below the 20 s hold limit, with room for a loaded machine to join the workers.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    const httplib::Result result = pending.get();
-    EXPECT_TRUE(!result || result->status == 503);
+        const auto start = std::chrono::steady_clock::now();
+        server->Stop();
+        // Well below the 20 s hold limit, with room for a loaded machine to join the workers.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        const httplib::Result result = pending.get();
+        EXPECT_TRUE(!result || result->status == 503);
+        EXPECT_TRUE(server->Players().empty());
+    }
 }
 
 TEST_F(DevServerTest, HoldKeepsRequestsUntilReleasedThenAnswersThemNormally) {
     auto server = StartServer();
     ASSERT_TRUE(server->SetFault(Endpoints::Initialize, {FaultKind::Hold, 0, -1, 2}));
-    const DevServer& running = *server;
-    const auto handshake = [&running](const char* device) {
-        return std::async(std::launch::async, [&running, device] {
-            return Post(running, "initialize", WithCredentials({{"deviceId", device}}), std::chrono::seconds(60));
-        });
-    };
-    auto first = handshake("device-a");
-    auto second = handshake("device-b");
+    auto first = PostInBackground(*server, "initialize", WithCredentials({{"deviceId", "device-a"}}));
+    auto second = PostInBackground(*server, "initialize", WithCredentials({{"deviceId", "device-b"}}));
     ASSERT_TRUE(WaitUntil([&] { return server->HeldCount(Endpoints::Initialize) == 2; }));
     EXPECT_TRUE(server->Received(Endpoints::Initialize).empty()) << "a held request is stored once it is answered";
     EXPECT_EQ(server->ReleaseHeld(Endpoints::Payment), 0U);
@@ -452,20 +450,6 @@ TEST_F(DevServerTest, HoldKeepsRequestsUntilReleasedThenAnswersThemNormally) {
     EXPECT_EQ(server->HeldCount(Endpoints::Initialize), 0U);
     EXPECT_EQ(server->Received(Endpoints::Initialize).size(), 2U);
     EXPECT_EQ(server->Players().size(), 2U) << "a released request takes effect";
-}
-
-TEST_F(DevServerTest, StopAnswersAHeldRequestAtOnce) {
-    auto server = StartServer();
-    ASSERT_TRUE(server->SetFault(Endpoints::Initialize, {FaultKind::Hold, 0, -1, 0}));
-    const DevServer& running = *server;
-    auto pending = std::async(std::launch::async, [&running] {
-        return Post(running, "initialize", WithCredentials({{"deviceId", "device-a"}}), std::chrono::seconds(60));
-    });
-    ASSERT_TRUE(WaitUntil([&] { return server->HeldCount(Endpoints::Initialize) == 1; }));
-    server->Stop();
-    const httplib::Result result = pending.get();
-    EXPECT_TRUE(!result || result->status == 503);
-    EXPECT_TRUE(server->Players().empty());
 }
 
 TEST_F(DevServerTest, FaultsCanTargetEveryEndpointAndBeCleared) {
