@@ -406,7 +406,9 @@ std::vector<std::string> Column(const std::string& feature, int n) {
 // Where the rotation alone would let a stack that never dives do too well, trip a novice before a stack
 // that never dives, or stand a wall where the diver flies: the rotation starts further on, the columns
 // stand a little later or earlier on their climbs, or the track bends another number of times, so the
-// columns meet each bot where its timing shows.
+// columns meet each bot where its timing shows. Only level 19 needs it: on the plain rotation a first-time
+// player's late dives meet its first section's divider and wall high, and it fails before a stack that
+// never dives.
 struct LevelTuning {
   // Columns into the rotation the level starts.
   int PoolShift = 0;
@@ -419,7 +421,6 @@ struct LevelTuning {
 LevelTuning Tuning(int n) {
   switch (n) {
     case 19: return {0, -0.3F};
-    case 24: return {0, 0.0F, 3};
     default: return {};
   }
 }
