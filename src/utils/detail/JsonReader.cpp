@@ -167,8 +167,9 @@ JsonReader::~JsonReader() {
 JsonArena& JsonReader::Arena() {
   if (_arena == nullptr) {
     // Sized for the members, strings and lists of a text of objects, about three bytes of nodes per
-    // byte of text; later chunks grow.
-    _arena = JsonArena::Create(3 * static_cast<std::size_t>(_end - _begin));
+    // byte of text, but at most 64 KiB, so a text that is mostly one long string keeps little spare
+    // room alive; later chunks double.
+    _arena = JsonArena::Create(std::min(3 * static_cast<std::size_t>(_end - _begin), std::size_t{64} << 10U));
   }
   return *_arena;
 }
