@@ -119,6 +119,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
   MarkDirty();
 }
 
+void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  _localPosition = p;
+  _localRotation = glm::normalize(q);
+  MarkDirty();
+}
+
 glm::vec3 Transform::LocalEulerAngles() const { return math::EulerAngles(_localRotation); }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
@@ -210,6 +216,14 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(_worldToLocal * glm::vec4(p, 1.0F));
 }
 
+bool Transform::IsWorldIdentity() const {
+  if (_identityDirty) {
+    _isIdentity = LocalToWorldMatrix() == glm::mat4(1.0F);
+    _identityDirty = false;
+  }
+  return _isIdentity;
+}
+
 const glm::quat& Transform::InverseRotation() const {
   if (_inverseRotationDirty) {
     _inverseRotation = glm::inverse(Rotation());
@@ -262,6 +276,7 @@ void Transform::MarkDirty() {
   _dirty = true;
   _inverseDirty = true;
   _inverseRotationDirty = true;
+  _identityDirty = true;
   NoteChange();
   if (_descendantsStale) return;
   for (Transform* child : _children) child->MarkDirty();

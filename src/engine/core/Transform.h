@@ -61,6 +61,8 @@ class Transform {
   /// Scale relative to the parent.
   glm::vec3 LocalScale() const { return _localScale; }
   void SetLocalScale(const glm::vec3& s);
+  /// Sets local position and rotation at once.
+  void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   /// Local rotation as Euler angles in degrees (x pitch, y yaw, z roll; applied z, x, y).
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -79,6 +81,9 @@ class Transform {
   glm::vec3 LossyScale() const;
   /// Sets world position and rotation at once.
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  /// True when the world matrix is the identity (every -0 counting as 0): children's local values are
+  /// their world values. Known once per change.
+  bool IsWorldIdentity() const;
 
   /// World +z axis of this transform.
   glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -158,6 +163,8 @@ class Transform {
   mutable bool _dirty = true;
   mutable bool _inverseDirty = true;
   mutable bool _inverseRotationDirty = true;
+  mutable bool _identityDirty = true;
+  mutable bool _isIdentity = true;
   bool _changeQueued = false;
   // True when every descendant is dirty, has a version nobody has read since it was raised and, when
   // watched, waits in the change queue: marking this transform dirty again need not visit them. Cleared

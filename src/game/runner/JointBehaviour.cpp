@@ -43,9 +43,18 @@ const JointBehaviour::Pose& JointBehaviour::CurrentPose() const {
 void JointBehaviour::Place(const glm::vec3& position, const glm::quat& rotation) {
   // One transform update for both: a log carries a dozen child transforms.
   engine::Transform& self = GetTransform();
-  self.SetPositionAndRotation(position, rotation);
+  const glm::quat normalized = glm::normalize(rotation);
+  const engine::Transform* parent = self.Parent();
+  if (parent != nullptr && parent->IsWorldIdentity()) {
+    // The stack neither moves, turns nor scales its logs: the world pose is the local one. The same values
+    // as the world setter gives (which normalizes once more after dividing by the parent's rotation),
+    // without the division.
+    self.SetLocalPositionAndRotation(position, normalized);
+  } else {
+    self.SetPositionAndRotation(position, rotation);
+  }
   _pose.position = position;
-  _pose.rotation = glm::normalize(rotation);
+  _pose.rotation = normalized;
   _pose.version = self.Version();
 }
 

@@ -131,6 +131,45 @@ TEST(Transform, DescendantsSkippedByRepeatedMovesStayExact) {
   ExpectNear(l.Position(), {0, 1, 31});
 }
 
+// Under a parent whose world matrix is the identity, local values are world values: setting them
+// directly gives the values the world setter does (it divides by the parent and normalizes once more).
+TEST(Transform, UnderAnIdentityParentLocalValuesAreWorldValues) {
+  TestWorld w;
+  auto& parent = w.Scene().CreateGameObject("Parent");
+  auto& viaWorld = w.Scene().CreateGameObject("ViaWorld", &parent.GetTransform());
+  auto& viaLocal = w.Scene().CreateGameObject("ViaLocal", &parent.GetTransform());
+  const engine::Transform& p = parent.GetTransform();
+  EXPECT_TRUE(p.IsWorldIdentity());
+  const struct {
+    glm::vec3 position;
+    glm::quat rotation;
+  } poses[] = {
+      {{0.0F, 3.378F, 112.85F}, {0.99946F, 0.03285F, 0.0F, 0.0F}},
+      {{-0.0F, 0.0F, -7.5F}, {0.3F, -0.1F, 0.9F, 0.2F}},
+      {{12.25F, -4.0F, 1e-7F}, {-0.7F, 0.0F, 0.7F, 0.1F}},
+  };
+  for (const auto& pose : poses) {
+    SCOPED_TRACE(pose.position.z);
+    viaWorld.GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
+    viaLocal.GetTransform().SetLocalPositionAndRotation(pose.position, glm::normalize(pose.rotation));
+    EXPECT_EQ(viaLocal.GetTransform().LocalPosition(), viaWorld.GetTransform().LocalPosition());
+    EXPECT_EQ(viaLocal.GetTransform().LocalRotation(), viaWorld.GetTransform().LocalRotation());
+    EXPECT_EQ(viaLocal.GetTransform().Position(), viaWorld.GetTransform().Position());
+    EXPECT_EQ(viaLocal.GetTransform().Rotation(), viaWorld.GetTransform().Rotation());
+  }
+
+  // Known once per change: moved, turned or scaled, the parent is no longer the identity.
+  parent.GetTransform().SetPosition({0.0F, 0.0F, 1.0F});
+  EXPECT_FALSE(p.IsWorldIdentity());
+  parent.GetTransform().SetPosition({0.0F, 0.0F, 0.0F});
+  EXPECT_TRUE(p.IsWorldIdentity());
+  parent.GetTransform().SetLocalScale({1.0F, 2.0F, 1.0F});
+  EXPECT_FALSE(p.IsWorldIdentity());
+  parent.GetTransform().SetLocalScale({1.0F, 1.0F, 1.0F});
+  parent.GetTransform().SetEulerAngles({0.0F, 90.0F, 0.0F});
+  EXPECT_FALSE(p.IsWorldIdentity());
+}
+
 struct EulerCase {
   glm::vec3 degrees;
 };
