@@ -20,10 +20,10 @@
 // every GL call still runs through Mesa's GL front end (validation, state
 // changes, buffer uploads), nothing is shaded or rasterised. Its Time column
 // is that process's thread CPU time per frame (its CPU column is only this
-// process waiting for it). BM_FrameOnSoftwareRasteriser renders the same
-// frame here on llvmpipe: its CPU column is our thread with the rasteriser's
-// vertex work, its Time column adds the wait for the rasteriser's threads at
-// the swap.
+// process waiting for it); an iteration is the mean of eight frames in a row.
+// BM_FrameOnSoftwareRasteriser renders the same frame here on llvmpipe: its
+// CPU column is our thread with the rasteriser's vertex work, its Time column
+// adds the wait for the rasteriser's threads at the swap.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -250,6 +250,10 @@ BENCHMARK(BM_StartupToFirstPresentedFrame)->Iterations(1)->UseManualTime()->Unit
 // What the no-op driver's process is asked; it answers each with a FrameReply.
 enum class FrameRequest : std::int32_t { OpenWithoutScenery = 0, OpenWithScenery = 1, Frame = 2 };
 
+// Frames rendered in a row for one answer, whose times are their means: the first frame after the
+// child wakes up on another core runs from cold caches, which a frame of a game loop does not.
+constexpr int kFramesPerAnswer = 8;
+
 struct FrameReply {
   double cpuMs = 0.0;
   double buildMs = 0.0;
@@ -301,14 +305,17 @@ bool WriteAll(int fd, const void* data, std::size_t bytes) {
     FrameReply reply;
     if (request == FrameRequest::Frame) {
       if (scene) {
-        scene->PrepareFrame();
-        const double start = ThreadCpuMilliseconds();
-        scene->renderer->RenderFrame();
-        reply.cpuMs = ThreadCpuMilliseconds() - start;
+        for (int i = 0; i < kFramesPerAnswer; ++i) {
+          scene->PrepareFrame();
+          const double start = ThreadCpuMilliseconds();
+          scene->renderer->RenderFrame();
+          reply.cpuMs += (ThreadCpuMilliseconds() - start) / kFramesPerAnswer;
+          const RenderStats& stats = scene->renderer->LastFrameStats();
+          reply.buildMs += static_cast<double>(stats.BuildMilliseconds) / kFramesPerAnswer;
+          reply.submitMs += static_cast<double>(stats.SubmitMilliseconds) / kFramesPerAnswer;
+          reply.presentMs += static_cast<double>(stats.PresentMilliseconds) / kFramesPerAnswer;
+        }
         const RenderStats& stats = scene->renderer->LastFrameStats();
-        reply.buildMs = static_cast<double>(stats.BuildMilliseconds);
-        reply.submitMs = static_cast<double>(stats.SubmitMilliseconds);
-        reply.presentMs = static_cast<double>(stats.PresentMilliseconds);
         reply.drawCalls = stats.DrawCalls;
         reply.instances = stats.MeshInstances;
         reply.particles = stats.Particles;
