@@ -14,6 +14,8 @@
 namespace {
 
 using quendra::test::PhysicsTestContext;
+using quendra::test::TriggerRecorder;
+using Log = std::vector<std::string>;
 constexpr glm::vec3 kDown(0.0F, -1.0F, 0.0F);
 
 void ExpectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
@@ -117,6 +119,37 @@ TEST(PhysicsQueries, QueriesIgnoreTriggersUnlessAsked) {
                 .OverlapSphere({0, 3, 0}, 0.5F, engine::LayerMask::Everything, engine::QueryTriggerInteraction::Collide)
                 .size(),
             1U);
+}
+
+// A moving trigger far from everything is not posed exactly every step; queries that see triggers still
+// meet it where its last step left it, turned as it was, and a step into a zone reports the overlap.
+TEST(PhysicsQueries, AMovingTriggerIsWhereItsLastStepLeftItForQueriesThatSeeTriggers) {
+  Log log;
+  PhysicsTestContext ctx;
+  ctx.Physics().SetGravity(glm::vec3(0.0F));
+  ctx.CreateTriggerBox("zone", {40, 0, 0}, {2, 2, 2}).AddComponent<TriggerRecorder>(log, "zone");
+  auto& bar = ctx.CreateBox("bar", {0, 0, 0}, {6, 0.5F, 0.5F});
+  bar.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  bar.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  const auto collide = engine::QueryTriggerInteraction::Collide;
+  for (int step = 1; step <= 12; ++step) {
+    // Creeping along x and turning about y by 15° a step: a quarter turn by step 6.
+    bar.GetTransform().SetPositionAndRotation({0.1F * static_cast<float>(step), 0, 0},
+                                              engine::math::Euler(0, 15.0F * static_cast<float>(step), 0));
+    ctx.SimulateSingleStep();
+  }
+  // Turned 180°: lying along x again, 1.2 along. Its ends reach 4.2 and -1.8.
+  EXPECT_TRUE(ctx.Physics().Raycast({4.0F, 5, 0}, kDown, 10.0F, engine::LayerMask::Everything, collide));
+  EXPECT_FALSE(ctx.Physics().Raycast({4.4F, 5, 0}, kDown, 10.0F, engine::LayerMask::Everything, collide));
+  EXPECT_FALSE(ctx.Physics().Raycast({1.2F, 5, 2.0F}, kDown, 10.0F, engine::LayerMask::Everything, collide))
+      << "not turned across the track";
+  EXPECT_EQ(ctx.Physics().OverlapSphere({-1.6F, 0, 0}, 0.1F, engine::LayerMask::Everything, collide).size(), 1U);
+  EXPECT_TRUE(ctx.Physics().OverlapSphere({-1.6F, 0, 0}, 0.1F).empty()) << "triggers unseen unless asked";
+  EXPECT_TRUE(log.empty());
+
+  bar.GetTransform().SetPosition({38.0F, 0, 0});
+  ctx.SimulateSingleStep();
+  EXPECT_EQ(log, (Log{"zone.enter(bar)"}));
 }
 
 TEST(PhysicsQueries, RaycastAllReportsEachColliderOnceNearestFirst) {

@@ -812,6 +812,7 @@ void PhysicsScene::ApplySettings(BodyRecord& rec) {
 
 void PhysicsScene::AddStandaloneToWorld(ColliderRecord& rec) {
   btRigidBody* object = rec.object.get();
+  if (rec.poseStale) PoseFromTransform(rec);
   if (object->isStaticObject() || rec.isTrigger) {
     // Static objects and triggers never take part in the dynamics, so they only need a broadphase entry
     // (queries and pairs find them there); kept out of the world's object list, the step's passes over
@@ -962,6 +963,8 @@ void PhysicsScene::RebuildCollider(std::uint32_t index) {
   rec.isTrigger = c.IsTrigger();
   rec.center = ColliderLocalCenter(c);
   rec.syncedVersion = t.Version();
+  rec.poseStale = false;
+  rec.reach = 0;
 
   std::string problem;
   rec.shape = BuildColliderShape(c, problem);
@@ -990,6 +993,14 @@ void PhysicsScene::RebuildCollider(std::uint32_t index) {
     return;
   }
   rec.poseRejected = false;
+  if (rec.isTrigger && rec.center == glm::vec3(0.0F)) {
+    btVector3 min;
+    btVector3 max;
+    rec.shape.shape->getAabb(btTransform::getIdentity(), min, max);
+    // Any turn keeps the shape within its local box's farthest corner; a hair more for rounding.
+    const btScalar corner = ((min + max) * btScalar(0.5)).length() + ((max - min) * btScalar(0.5)).length();
+    rec.reach = corner * btScalar(1.0001) + btScalar(1e-4);
+  }
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rec.shape.shape.get(), btVector3(0, 0, 0));
   info.m_friction = kFriction;
   rec.object = std::make_unique<btRigidBody>(info);
@@ -1145,6 +1156,7 @@ void PhysicsScene::SyncTransforms() {
   DetectChanges();
   Flush();
   SyncStandalonePoses(true);
+  PoseStaleTriggers();
   TeleportMovedBodies(true);
 }
 
@@ -1292,22 +1304,58 @@ void PhysicsScene::SyncStandalonePose(ColliderRecord& rec, bool updateAllAabbs) 
   if (!rec.alive || rec.placement != Placement::Standalone) return;
   const Transform& t = *rec.transform;
   if (t.Version() == rec.syncedVersion) return;
-  rec.syncedVersion = t.Version();
+  const bool sleepingTrigger = rec.isTrigger && !rec.object->isActive();
+  if (sleepingTrigger && rec.reach > 0 && rec.hasLooseBounds && !updateAllAabbs) {
+    // Still inside its loose bounds wherever it is turned: nothing new can pair with it, and what it
+    // already pairs with poses it before the trigger pass.
+    const glm::vec3 position = t.Position();
+    const btVector3 centre = ToBt(position);
+    const btScalar r = rec.reach + gContactBreakingThreshold;
+    const btVector3 extent(r, r, r);
+    if (IsFinite(position) && InsideLoose(rec, centre - extent, centre + extent)) {
+      rec.lastCentre = centre;
+      rec.poseStale = true;
+      _anyPoseStale = true;
+      return;
+    }
+  }
+  if (!PoseFromTransform(rec)) return;
+  if (rec.isTrigger) UpdateTriggerBounds(rec);
+  // Awake kinematic objects get fresh bounds in every collision pass; the sleeping ones only here.
+  if (sleepingTrigger) {
+    RefreshTriggerBounds(rec, rec.boundsMin, rec.boundsMax);
+  } else if (updateAllAabbs || rec.object->isStaticObject()) {
+    _world->updateSingleAabb(rec.object.get());
+  }
+}
+
+bool PhysicsScene::PoseFromTransform(ColliderRecord& rec) {
+  rec.syncedVersion = rec.transform->Version();
+  rec.poseStale = false;
   const btTransform pose = ColliderWorldPose(rec);
   if (!IsFinite(pose)) {
     LogOnce(rec.poseRejected, fmt::format("Collider on '{0}' was moved to a non-finite position or rotation; it "
                                           "keeps its last pose",
                                           rec.collider->GetGameObject().Name()));
-    return;
+    return false;
   }
   rec.poseRejected = false;
   rec.object->setWorldTransform(pose);
-  if (rec.isTrigger) UpdateTriggerBounds(rec);
-  // Awake kinematic objects get fresh bounds in every collision pass; the sleeping ones only here.
-  if (rec.isTrigger && !rec.object->isActive()) {
-    RefreshTriggerBounds(rec);
-  } else if (updateAllAabbs || rec.object->isStaticObject()) {
-    _world->updateSingleAabb(rec.object.get());
+  return true;
+}
+
+void PhysicsScene::PoseStaleTrigger(ColliderRecord& rec) {
+  if (!rec.poseStale) return;
+  if (!PoseFromTransform(rec)) return;
+  UpdateTriggerBounds(rec);
+  RefreshTriggerBounds(rec, rec.boundsMin, rec.boundsMax);
+}
+
+void PhysicsScene::PoseStaleTriggers() {
+  if (!_anyPoseStale) return;
+  _anyPoseStale = false;
+  for (ColliderRecord& rec : _colliders) {
+    if (rec.alive && rec.placement == Placement::Standalone) PoseStaleTrigger(rec);
   }
 }
 
@@ -1334,16 +1382,27 @@ void PhysicsScene::PairBounds(const btCollisionObject& o, btVector3& min, btVect
   max += threshold;
 }
 
-void PhysicsScene::RefreshTriggerBounds(ColliderRecord& rec) {
-  btVector3 min = rec.boundsMin;
-  btVector3 max = rec.boundsMax;
+bool PhysicsScene::InsideLoose(const ColliderRecord& rec, const btVector3& min, const btVector3& max) {
+  return rec.hasLooseBounds && rec.looseMin.x() <= min.x() && rec.looseMin.y() <= min.y() &&
+         rec.looseMin.z() <= min.z() && max.x() <= rec.looseMax.x() && max.y() <= rec.looseMax.y() &&
+         max.z() <= rec.looseMax.z();
+}
+
+void PhysicsScene::RefreshTriggerBounds(ColliderRecord& rec, const btVector3& tightMin, const btVector3& tightMax) {
+  // A centred trigger keeps its whole reach inside its loose bounds, so a step can tell it stays inside
+  // from its position alone; the others keep their exact bounds inside.
+  btVector3 min = tightMin;
+  btVector3 max = tightMax;
+  if (rec.reach > 0) {
+    const btVector3 origin = rec.object->getWorldTransform().getOrigin();
+    const btScalar r = rec.reach + gContactBreakingThreshold;
+    min = origin - btVector3(r, r, r);
+    max = origin + btVector3(r, r, r);
+  }
   const btVector3 centre = (min + max) * btScalar(0.5);
   const btVector3 motion = rec.hasLooseBounds ? centre - rec.lastCentre : btVector3(0, 0, 0);
   rec.lastCentre = centre;
-  const bool inside = rec.hasLooseBounds && rec.looseMin.x() <= min.x() && rec.looseMin.y() <= min.y() &&
-                      rec.looseMin.z() <= min.z() && max.x() <= rec.looseMax.x() && max.y() <= rec.looseMax.y() &&
-                      max.z() <= rec.looseMax.z();
-  if (inside) return;
+  if (InsideLoose(rec, min, max)) return;
   // A trigger moving steadily (a log in a stack) reaches a few moves ahead, so the tree is updated and
   // searched for new pairs every few steps instead of every step. Pairs are found from these loose
   // bounds; whether a pair overlaps is read from the exact shapes.
@@ -1490,12 +1549,19 @@ void PhysicsScene::WriteBack() {
 void PhysicsScene::UpdateTriggers() {
   _scratchPairs.clear();
   btBroadphasePairArray& pairs = _broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+  // Index loop, the size read each time: a stale trigger posed here may renew its loose bounds and so
+  // add pairs, which are then met further on.
   for (int i = 0; i < pairs.size(); ++i) {
-    const btBroadphasePair& pair = pairs[i];
-    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) continue;
     if (!_dispatcher->needsCollision(o0, o1)) continue;
+    // Triggers left stale get their exact pose before they are tested.
+    for (const btCollisionObject* o : {o0, o1}) {
+      if (o->getUserIndex2() != kKindCollider || o->getUserIndex() < 0) continue;
+      ColliderRecord& rec = _colliders[static_cast<std::size_t>(o->getUserIndex())];
+      if (rec.poseStale && rec.alive) PoseStaleTrigger(rec);
+    }
     btVector3 min0;
     btVector3 max0;
     btVector3 min1;
@@ -1715,6 +1781,7 @@ std::optional<RaycastHit> PhysicsScene::Raycast(const glm::vec3& origin, const g
   glm::vec3 d;
   float distance = 0.0F;
   if (!PrepareQuery(origin, direction, maxDistance, "Raycast", d, distance)) return std::nullopt;
+  if (triggers == QueryTriggerInteraction::Collide) PoseStaleTriggers();
   ClosestRay callback(*this, mask, triggers);
   const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->rayTest(ToBt(origin), ToBt(origin + d * distance), callback);
@@ -1729,6 +1796,7 @@ std::vector<RaycastHit> PhysicsScene::RaycastAll(const glm::vec3& origin, const 
   glm::vec3 d;
   float distance = 0.0F;
   if (!PrepareQuery(origin, direction, maxDistance, "RaycastAll", d, distance)) return out;
+  if (triggers == QueryTriggerInteraction::Collide) PoseStaleTriggers();
   AllRays callback(*this, mask, triggers);
   const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->rayTest(ToBt(origin), ToBt(origin + d * distance), callback);
@@ -1750,6 +1818,7 @@ std::optional<RaycastHit> PhysicsScene::Sweep(const btConvexShape& shape, const 
   const btQuaternion rotation = ToBt(glm::normalize(orientation));
   const btTransform from(rotation, ToBt(origin));
   const btTransform to(rotation, ToBt(origin + d * distance));
+  if (triggers == QueryTriggerInteraction::Collide) PoseStaleTriggers();
   ClosestSweep callback(*this, mask, triggers);
   const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->convexSweepTest(&shape, from, to, callback);
@@ -1812,6 +1881,7 @@ std::optional<RaycastHit> PhysicsScene::DownwardBoxSweep(const btBoxShape& box, 
   // own sweep.
   const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   const btTransform to(btQuaternion::getIdentity(), ToBt(origin - glm::vec3(0.0F, distance, 0.0F)));
+  if (triggers == QueryTriggerInteraction::Collide) PoseStaleTriggers();
   ClosestSweep others(*this, mask, triggers);
   std::optional<DownSweepHit> meshHit;
   int meshCollider = -1;
@@ -1884,6 +1954,7 @@ std::vector<Collider*> PhysicsScene::OverlapSphere(const glm::vec3& center, floa
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  if (triggers == QueryTriggerInteraction::Collide) PoseStaleTriggers();
   OverlapCollector callback(*this, probe, mask, triggers);
   const QueryLayerScope layers(*_broadphase, mask.Value());
   _world->contactTest(&probe, callback);

@@ -168,6 +168,12 @@ class PhysicsScene {
     // trigger pass skips pairs whose bounds are apart.
     btVector3 boundsMin{0, 0, 0};
     btVector3 boundsMax{0, 0, 0};
+    // A centred trigger's reach: no point of its shape lies further from its object's position, however
+    // it is turned (0 when the trigger is not centred). While that sphere stays inside its loose bounds
+    // and nothing pairs with it, a step leaves its exact pose alone (the pose is stale) and posed only
+    // when a pair or a query needs it.
+    btScalar reach = 0;
+    bool poseStale = false;
   };
 
   struct BodyRecord {
@@ -253,7 +259,15 @@ class PhysicsScene {
   std::size_t _layersSynced = 0;  // leading entries of _changed whose layers were applied
   std::unordered_map<const Transform*, Watchers> _watched;
   bool _bodiesWritten = false;  // the last write-back moved an object
-  void RefreshTriggerBounds(ColliderRecord& rec);
+  void RefreshTriggerBounds(ColliderRecord& rec, const btVector3& min, const btVector3& max);
+  // Sets a standalone object to its transform's pose; false (pose kept) when that is not finite.
+  bool PoseFromTransform(ColliderRecord& rec);
+  // Gives a trigger whose pose was left stale its exact pose and bounds.
+  void PoseStaleTrigger(ColliderRecord& rec);
+  // Poses every stale trigger (before queries that see triggers, and when transforms are synced).
+  void PoseStaleTriggers();
+  static bool InsideLoose(const ColliderRecord& rec, const btVector3& min, const btVector3& max);
+  bool _anyPoseStale = false;  // a trigger may have been left stale since the last PoseStaleTriggers
   void UpdateTriggerBounds(ColliderRecord& rec);
   // Current world bounds of a standalone object or body for the trigger pass, widened by the contact threshold.
   void PairBounds(const btCollisionObject& o, btVector3& min, btVector3& max) const;
