@@ -7,8 +7,9 @@
 //            members, a hash index, so lookups and inserts stay O(1) on large
 //            remote-settings objects. The map itself is one pointer to that
 //            block (empty maps have none), which is why a JsonValue holds it in
-//            place. A decoded map's block lives in its text's arena; the first
-//            insert of a new key moves it to a block of its own.
+//            place. A decoded map's block lives in its text's arena; a new key
+//            that finds the block full moves the members to a heap block of
+//            the map's own, twice the size.
 //
 // JsonMap and JsonValue refer to each other; this header includes JsonValue.h
 // at its end, so either header gives both complete types.
