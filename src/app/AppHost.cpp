@@ -14,6 +14,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/net/DeviceFacts.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/WindowSystem.h"
@@ -198,6 +199,9 @@ engine::Result<void> AppHost::CreatePresentation() {
   world.AddSystem<engine::WorldTextSystem>();
   if (_options.headless) {
     world.AddSystem<engine::NullRenderer>(world).SetUiDrawDataProvider([&ui] { return &ui.DrawData(); });
+    // Nothing is drawn: the UI is laid out without draw data and particle systems keep time without particles.
+    ui.SetDrawn(false);
+    engine::RenderScene::Of(world).SetParticlesSimulated(false);
     return {};
   }
   engine::WindowOptions windowOptions;

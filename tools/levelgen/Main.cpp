@@ -36,6 +36,8 @@
 #include "engine/io/ObscuredStore.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderScene.h"
+#include "engine/ui/UiSystem.h"
 #include "game/camera/GateFade.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LevelBehaviour.h"
@@ -102,8 +104,10 @@ struct HeadlessGame {
     ::Game::Scripts::Models::PlayerData::Instance().SetFirstLevelCompleted(true);
     ::Game::Scripts::Models::PlayerData::Instance().SetDiveTutorialShown(true);
     GameScene::Build(*world);
-    // Nothing is drawn: gate blocks need not fade.
+    // Nothing is drawn: gate blocks need not fade, the UI needs no draw data and particles need not fly.
     if (auto* fade = world->GetSystem<GateFade>()) fade->Active = false;
+    if (auto* ui = world->GetSystem<engine::UiSystem>()) ui->SetDrawn(false);
+    engine::RenderScene::Of(*world).SetParticlesSimulated(false);
   }
   ~HeadlessGame() {
     world->GetScene().Clear();

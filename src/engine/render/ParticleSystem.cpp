@@ -170,6 +170,7 @@ void ParticleSystem::Hide() {
 }
 
 void ParticleSystem::Spawn(int count, Random& random) {
+  if (_registeredIn != nullptr && !_registeredIn->ParticlesSimulated()) return;
   const int room = std::max(Main.MaxParticles, 0) - static_cast<int>(_particles.size());
   count = std::min(count, room);
   if (count <= 0) return;
@@ -241,7 +242,9 @@ void ParticleSystem::Step(float seconds, Random& random) {
   }
 
   if (_state != State::Playing) return;
-  const glm::vec3 emitterPosition = GetTransform().Position();
+  // Unseen (nothing is drawn), the loop keeps its timing but nothing is emitted or moved.
+  const bool seen = _registeredIn == nullptr || _registeredIn->ParticlesSimulated();
+  const glm::vec3 emitterPosition = seen ? GetTransform().Position() : _lastEmitterPosition;
   if (_emitting) {
     float remaining = seconds;
     if (_delayLeft > 0.0F) {
@@ -249,7 +252,7 @@ void ParticleSystem::Step(float seconds, Random& random) {
       _delayLeft -= used;
       remaining -= used;
     }
-    if (remaining > 0.0F && Emission.Enabled && Emission.RateOverDistance > 0.0F) {
+    if (seen && remaining > 0.0F && Emission.Enabled && Emission.RateOverDistance > 0.0F) {
       _distanceAccumulator += glm::distance(emitterPosition, _lastEmitterPosition) * Emission.RateOverDistance;
       const int n = static_cast<int>(std::floor(_distanceAccumulator));
       _distanceAccumulator -= static_cast<float>(n);
@@ -258,7 +261,7 @@ void ParticleSystem::Step(float seconds, Random& random) {
     const float duration = std::max(Main.Duration, kMinDuration);
     while (remaining > 0.0F && _emitting) {
       const float segment = std::min(remaining, duration - _time);
-      EmitOverTime(_time, _time + segment, random);
+      if (seen) EmitOverTime(_time, _time + segment, random);
       _time += segment;
       remaining -= segment;
       if (_time >= duration) {

@@ -34,6 +34,13 @@ Light* RenderScene::MainLight() const {
   return best;
 }
 
+void RenderScene::SetParticlesSimulated(bool simulated) {
+  if (simulated == _particlesSimulated) return;
+  _particlesSimulated = simulated;
+  // Off drops what is alive; back on, emission over distance starts from where each emitter is now.
+  for (ParticleSystem* ps : _particleSystems.Items()) ps->Hide();
+}
+
 void RenderScene::OnUpdate() {
   const Time& time = _world->GetTime();
   // A copy: stepping never registers systems, but keep the loop independent of the registry anyway.

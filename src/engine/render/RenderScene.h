@@ -7,7 +7,8 @@
 // this scene's own random source, so what gameplay draws from the World's
 // never depends on how many particles were emitted; systems that opt in
 // (Main.CullBehindCamera) are not simulated while they sit behind the main
-// camera.
+// camera. A world that draws nothing can turn the particles off
+// (SetParticlesSimulated): play state and loop timing still advance.
 //
 // It is added to a World on first use (by the first renderer component, by
 // RenderSettings::Current() or by a Renderer/NullRenderer) and sorts after
@@ -61,6 +62,12 @@ class RenderScene final : public System {
   /// The brightest enabled light, or null (then only ambient light and emission shade lit surfaces).
   Light* MainLight() const;
 
+  /// Whether particle systems emit and move particles (the default). A world that draws no frame may turn
+  /// it off: systems then keep their play state and loop timing but hold no particles.
+  void SetParticlesSimulated(bool simulated);
+  /// Whether particle systems emit and move particles.
+  bool ParticlesSimulated() const { return _particlesSimulated; }
+
   /// Advances every registered particle system by this frame's time.
   void OnUpdate() override;
   /// Last of all systems.
@@ -80,6 +87,7 @@ class RenderScene final : public System {
   detail::ComponentList<Light> _lights;
   std::vector<ParticleSystem*> _simulationScratch;
   Random _particleRandom;
+  bool _particlesSimulated = true;
 };
 
 }  // namespace engine

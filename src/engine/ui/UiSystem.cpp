@@ -31,6 +31,19 @@ const std::shared_ptr<Font>& UiSystem::DefaultFont() {
   return _defaultFont;
 }
 
+void UiSystem::OnLateUpdate() {
+  if (_drawn) {
+    BuildDrawData();
+  } else {
+    detail::UiTraversal::Collect(_world.GetScene(), _items);
+  }
+}
+
+void UiSystem::SetDrawn(bool drawn) {
+  _drawn = drawn;
+  if (!drawn) _drawData.Clear();
+}
+
 void UiSystem::BuildDrawData() {
   const Application& app = _world.GetApplication();
   _drawData.Clear();

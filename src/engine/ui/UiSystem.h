@@ -2,7 +2,7 @@
 // The UI's frame work: after LateUpdate it lays out every active canvas
 // (root canvases by sorting order, then sibling order inside each) and
 // builds one UiDrawData for the whole UI, which the renderer draws in
-// OnRender. It also owns the fonts and the procedural sprites.
+// OnRender. A run that draws nothing (SetDrawn(false)) gets the layout alone. It also owns the fonts and the procedural sprites.
 //
 // Start-up: add it with world.AddSystem<UiSystem>() and call
 // LoadDefaultFont(); a missing font file is an error that names it (the
@@ -41,11 +41,16 @@ class UiSystem : public System {
 
   /// After the other late-update systems (cameras), so the UI sees the settled frame.
   int Order() const override { return 100; }
-  /// Builds the frame's draw data.
-  void OnLateUpdate() override { BuildDrawData(); }
+  /// Builds the frame's draw data, or only lays the canvases out when nothing draws it.
+  void OnLateUpdate() override;
 
   /// Lays out every canvas and rebuilds DrawData now.
   void BuildDrawData();
+  /// Whether a renderer draws the UI (the default). When not (a headless run), each frame still lays every
+  /// canvas out, so positions and hit tests are the same, but builds no draw data (DrawData stays empty).
+  void SetDrawn(bool drawn);
+  /// Whether a renderer draws the UI.
+  bool Drawn() const { return _drawn; }
   /// The UI of the last built frame, in screen pixels; valid until the next build.
   const UiDrawData& DrawData() const { return _drawData; }
 
@@ -70,6 +75,7 @@ class UiSystem : public System {
   std::shared_ptr<Font> _defaultFont;
   std::vector<detail::UiDrawItem> _items;
   bool _defaultFontFailed = false;
+  bool _drawn = true;
   int _buildsSinceSweep = 0;
 };
 
