@@ -52,21 +52,37 @@ float GateFade::CoverShare(float cover) {
   return 1.0F - (1.0F - FadedShare) * t * t * (3.0F - 2.0F * t);
 }
 
-float GateFade::ScreenCover(const engine::Camera& camera, const Box& box, int width, int height) {
-  glm::vec2 lo(static_cast<float>(width), static_cast<float>(height));
+GateFade::ScreenView GateFade::ViewOf(const engine::Camera& camera, int width, int height) {
+  ScreenView view;
+  view.Size = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+  view.View = camera.ViewMatrix();
+  view.Projection = camera.ProjectionMatrix(height > 0 ? view.Size.x / view.Size.y : 1.0F);
+  view.NearClip = camera.NearClipPlane;
+  return view;
+}
+
+float GateFade::ScreenCover(const ScreenView& view, const Box& box) {
+  if (view.Size.x <= 0.0F || view.Size.y <= 0.0F) return 0.0F;
+  // The box's centre and half axes in view space; each corner is their sum.
+  const glm::vec3 center(view.View * glm::vec4(box.Center, 1.0F));
+  const glm::mat3 axes = glm::mat3(view.View) * glm::mat3_cast(box.Rotation);
+  const glm::vec3 x = axes[0] * box.Half.x;
+  const glm::vec3 y = axes[1] * box.Half.y;
+  const glm::vec3 z = axes[2] * box.Half.z;
+  glm::vec2 lo = view.Size;
   glm::vec2 hi(0.0F);
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 local((i & 1) != 0 ? box.Half.x : -box.Half.x, (i & 2) != 0 ? box.Half.y : -box.Half.y,
-                          (i & 4) != 0 ? box.Half.z : -box.Half.z);
-    const glm::vec3 s = camera.WorldToScreenPoint(box.Center + box.Rotation * local, width, height);
-    if (s.z <= camera.NearClipPlane) return 1.0F;  // a corner at or behind the camera: the box reaches it
-    lo = glm::min(lo, glm::vec2(s));
-    hi = glm::max(hi, glm::vec2(s));
+    const glm::vec3 corner = center + ((i & 1) != 0 ? x : -x) + ((i & 2) != 0 ? y : -y) + ((i & 4) != 0 ? z : -z);
+    if (-corner.z <= view.NearClip) return 1.0F;  // a corner at or behind the camera: the box reaches it
+    const glm::vec4 clip = view.Projection * glm::vec4(corner, 1.0F);
+    const glm::vec2 screen = (glm::vec2(clip) / clip.w * 0.5F + 0.5F) * view.Size;
+    lo = glm::min(lo, screen);
+    hi = glm::max(hi, screen);
   }
   lo = glm::max(lo, glm::vec2(0.0F));
-  hi = glm::min(hi, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+  hi = glm::min(hi, view.Size);
   const glm::vec2 size = glm::max(hi - lo, glm::vec2(0.0F));
-  return size.x * size.y / (static_cast<float>(width) * static_cast<float>(height));
+  return size.x * size.y / (view.Size.x * view.Size.y);
 }
 
 GateFade::Box GateFade::BoxOf(const InteractableBehaviour& block) {
@@ -93,25 +109,23 @@ void GateFade::OnLateUpdate() {
       if (block->IsDestroyPending() || block->_interactableCube == nullptr) continue;
       auto* renderer = block->_interactableCube->GetComponent<engine::MeshRenderer>();
       if (renderer == nullptr || renderer->SharedMaterial() == nullptr) continue;
-      _entries.push_back({block, renderer->GetMaterial().GetColor().a, 1.0F});
+      _entries.push_back({block, renderer, renderer->GetMaterial().GetColor().a, 1.0F});
     }
   }
   const glm::vec3 eye = camera->GetTransform().Position();
   const glm::vec3 rider = leader->GetTransform().Position() + glm::vec3(0.0F, RiderHeight, 0.0F);
   const float step = world.GetTime().DeltaTime() / FadeSeconds;
-  const int width = world.GetApplication().ScreenWidth();
-  const int height = world.GetApplication().ScreenHeight();
+  const ScreenView view = ViewOf(*camera, world.GetApplication().ScreenWidth(), world.GetApplication().ScreenHeight());
   for (Entry& entry : _entries) {
     InteractableBehaviour* block = entry.Block.Get();
-    if (block == nullptr || block->_interactableCube == nullptr) continue;
-    auto* renderer = block->_interactableCube->GetComponent<engine::MeshRenderer>();
-    if (renderer == nullptr) continue;
+    engine::MeshRenderer* renderer = entry.Renderer.Get();
+    if (block == nullptr || block->_interactableCube == nullptr || renderer == nullptr) continue;
     const Box box = BoxOf(*block);
     const float sightTarget = SegmentMeets(box, eye, rider, SightMargin) ? FadedShare : 1.0F;
     entry.Sight = sightTarget < entry.Sight ? std::max(sightTarget, entry.Sight - step)
                                             : std::min(sightTarget, entry.Sight + step);
     float share = std::min(entry.Sight, DistanceShare(Distance(box, eye)));
-    if (width > 0 && height > 0) share = std::min(share, CoverShare(ScreenCover(*camera, box, width, height)));
+    share = std::min(share, CoverShare(ScreenCover(view, box)));
     engine::Material& material = renderer->GetMaterial();
     glm::vec4 color = material.GetColor();
     color.a = entry.BaseAlpha * share;

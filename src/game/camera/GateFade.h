@@ -19,6 +19,7 @@
 
 namespace engine {
 class Camera;
+class MeshRenderer;
 }
 
 namespace CpiTemplate::Game::Scripts {
@@ -59,8 +60,21 @@ class GateFade : public engine::System {
   static float DistanceShare(float distance);
   /// Share of its alpha a block keeps when its screen bounds cover `cover` of the screen.
   static float CoverShare(float cover);
-  /// Share of a `width` by `height` screen that `box`'s projected bounds cover (1 when it reaches the camera).
-  static float ScreenCover(const engine::Camera& camera, const Box& box, int width, int height);
+  /// A camera's view onto a screen, taken once per frame and used for every block.
+  struct ScreenView {
+    /// World to view space (OpenGL's: the camera looks along -z).
+    glm::mat4 View{1.0F};
+    /// View to clip space.
+    glm::mat4 Projection{1.0F};
+    /// The camera's near clip distance.
+    float NearClip = 0.0F;
+    /// The screen's width and height, in pixels.
+    glm::vec2 Size{0.0F};
+  };
+  /// The view of `camera` onto a `width` by `height` screen.
+  static ScreenView ViewOf(const engine::Camera& camera, int width, int height);
+  /// Share of the screen that `box`'s projected bounds cover (1 when it reaches the camera).
+  static float ScreenCover(const ScreenView& view, const Box& box);
 
   /// The box drawn for `block`, from its cube.
   static Box BoxOf(const InteractableBehaviour& block);
@@ -75,6 +89,7 @@ class GateFade : public engine::System {
  private:
   struct Entry {
     engine::Weak<InteractableBehaviour> Block;
+    engine::Weak<engine::MeshRenderer> Renderer;
     float BaseAlpha = 1.0F;
     float Sight = 1.0F;
   };

@@ -5,6 +5,7 @@
 #include "RenderFixture.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderScene.h"
 
 namespace quendra::test {
 namespace {
@@ -223,6 +224,35 @@ TEST_F(ParticleTest, EmitAddsParticlesEvenWhenStopped) {
   EXPECT_TRUE(ps.IsAlive());
   world.Seconds(0.5F);
   EXPECT_EQ(ps.ParticleCount(), 7) << "emitted particles live on a stopped system";
+}
+
+TEST_F(ParticleTest, WithParticlesOffSystemsKeepTheirTimingButHoldNoParticles) {
+  engine::RenderScene& scene = engine::RenderScene::Of(world.World());
+  ParticleSystem& burst = MakeSystem("Burst");
+  burst.Main.Looping = false;
+  burst.Main.Duration = 0.5F;
+  burst.Emission.Bursts = {{.Time = 0.0F, .Count = 12}};
+  ParticleSystem& trail = MakeSystem("Trail");
+  trail.Emission.RateOverDistance = 10.0F;
+  world.Step();
+  EXPECT_EQ(burst.ParticleCount(), 12);
+  scene.SetParticlesSimulated(false);
+  EXPECT_EQ(burst.ParticleCount(), 0) << "turning them off drops what is alive";
+  trail.GetTransform().SetPosition({5.0F, 0.0F, 0.0F});
+  burst.Emit(3);
+  world.Seconds(0.3F);
+  EXPECT_EQ(burst.ParticleCount() + trail.ParticleCount(), 0) << "nothing is emitted, by time, distance or Emit";
+  EXPECT_TRUE(burst.IsPlaying()) << "the loop still runs";
+  world.Seconds(0.3F);
+  EXPECT_FALSE(burst.IsPlaying()) << "a non-looping system stops at the end of its loop";
+  EXPECT_TRUE(trail.IsPlaying());
+
+  scene.SetParticlesSimulated(true);
+  world.Step();
+  EXPECT_EQ(trail.ParticleCount(), 0) << "back on, distance counts from where the emitter is, not where it was";
+  trail.GetTransform().SetPosition({5.0F, 1.0F, 0.0F});
+  world.Step();
+  EXPECT_EQ(trail.ParticleCount(), 10);
 }
 
 TEST_F(ParticleTest, PausedSystemsFreezeUntilPlayed) {

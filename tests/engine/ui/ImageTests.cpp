@@ -184,6 +184,27 @@ TEST_F(ImageTest, ANestedCanvasWithOverrideSortingIsALayerOfItsOwn) {
   EXPECT_NEAR(Bounds(ui.DrawData().Vertices, 8, 4).second.x, Centre().x + 100, 1e-3F) << "laid out inside its parent";
 }
 
+TEST_F(ImageTest, AnUndrawnUiIsLaidOutEachFrameWithoutDrawData) {
+  ui.SetDrawn(false);
+  auto& image = MakeImage("Right", nullptr, {300, 0}, {100, 100});
+  w.Step();
+  EXPECT_TRUE(ui.DrawData().Commands.empty());
+  EXPECT_TRUE(ui.DrawData().Vertices.empty());
+  const glm::vec3 before = image.GetTransform().Position();
+  w.World().GetApplication().SetScreenSize(static_cast<int>(kScreen.x) / 2, static_cast<int>(kScreen.y) / 2);
+  w.Step();
+  const glm::vec3 undrawn = image.GetTransform().Position();
+  EXPECT_NE(undrawn, before) << "the smaller screen is laid out without drawing";
+  const auto hits = events.RaycastAll(kScreen * 0.25F + glm::vec2(150.0F, 0.0F));
+  ASSERT_EQ(hits.size(), 1U);
+  EXPECT_EQ(quendra::test::NameOf(hits[0].HitObject.Get()), "Right");
+
+  ui.SetDrawn(true);
+  w.Step();
+  EXPECT_EQ(image.GetTransform().Position(), undrawn) << "drawn, the layout is the same";
+  EXPECT_EQ(ui.DrawData().Vertices.size(), 4U);
+}
+
 }  // namespace
 
 namespace {
