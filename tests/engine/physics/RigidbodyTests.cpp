@@ -337,6 +337,36 @@ TEST(PhysicsRigidbody, SleepHoldsABodyUntilWokenOrPushed) {
   EXPECT_FALSE(body.IsSleeping());
 }
 
+// What happens to a kinematic body's object while it is kinematic (another layer, another parent)
+// counts once it turns dynamic: the body lands on the floor only when its new layer meets the floor's.
+TEST(PhysicsRigidbody, AKinematicBodyTurnedDynamicTakesTheLayerAndParentItWasGivenMeanwhile) {
+  constexpr int kIgnored = 9;
+  for (const bool meets : {true, false}) {
+    SCOPED_TRACE(meets ? "moved to a layer that meets the floor" : "moved to a layer that ignores it");
+    PhysicsTestContext ctx;
+    ctx.Physics().IgnoreLayerCollision(kIgnored, 0);
+    ctx.CreateFloor();
+    auto& holder = ctx.Scene().CreateGameObject("holder");
+    holder.GetTransform().SetPosition({3, 0, 0});
+    auto& ball = ctx.CreateBall("ball", {0, 2, 0}, 0.5F, true);
+    auto& child = ctx.Scene().CreateGameObject("child", &ball.GetTransform());
+    child.AddComponent<engine::SphereCollider>(0.5F);  // two colliders: a compound body
+    ball.SetLayer(meets ? kIgnored : 0);
+    ctx.Simulate(3);
+    ball.SetLayer(meets ? 0 : kIgnored);
+    ball.GetTransform().SetParent(&holder.GetTransform(), true);
+    ctx.Simulate(3);
+    ball.GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
+    ctx.Simulate(100);
+    if (meets) {
+      EXPECT_NEAR(ball.GetTransform().Position().y, 0.5F, 0.05F);
+    } else {
+      EXPECT_LT(ball.GetTransform().Position().y, -5.0F);
+    }
+    EXPECT_NEAR(ball.GetTransform().Position().x, 0.0F, 1e-3F) << "kept its place under the new parent";
+  }
+}
+
 TEST(PhysicsRigidbody, RemovingTheRigidbodyLeavesAStaticCollider) {
   PhysicsTestContext ctx;
   auto& ball = ctx.CreateBall("ball", {0, 10, 0});

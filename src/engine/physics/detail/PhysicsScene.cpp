@@ -427,7 +427,7 @@ PhysicsScene::~PhysicsScene() {
     rec.compound.reset();
     rec.rigidbody->_world = nullptr;
     rec.rigidbody->_handle = Rigidbody::kNoHandle;
-    if (rec.transform != nullptr) rec.transform->RemoveWatcher();
+    if (rec.transform != nullptr && rec.watched) rec.transform->RemoveWatcher();
   }
   for (ColliderRecord& rec : _colliders) {
     if (!rec.alive) continue;
@@ -485,8 +485,7 @@ void PhysicsScene::MarkBodyDirtyAt(int index) {
 
 Rigidbody* PhysicsScene::AttachedBody(const Collider& c) const {
   for (const Transform* t = &c.GetGameObject().GetTransform(); t != nullptr; t = t->Parent()) {
-    const Watchers* watchers = WatchersOf(t);
-    if (watchers == nullptr || watchers->bodies.empty()) continue;
+    if (_bodyHolders.find(t) == _bodyHolders.end()) continue;
     if (Rigidbody* body = Collider::FirstLiveBody(t->GetGameObject())) return body;
   }
   return nullptr;
@@ -571,7 +570,7 @@ void PhysicsScene::AddBody(Rigidbody& rb) {
   rec = BodyRecord{};
   rec.rigidbody = &rb;
   rec.transform = &rb.GetGameObject().GetTransform();
-  Watch(*rec.transform, true, index);
+  ++_bodyHolders[rec.transform];
   if (_changeSource == nullptr) _changeSource = &rb.GetScene();
   rec.alive = true;
   rb._world = &_owner;
@@ -602,7 +601,11 @@ void PhysicsScene::RemoveBody(Rigidbody& rb) {
     cr.body = -1;
     MarkColliderDirtyAt(i);
   }
-  if (rec.transform != nullptr) Unwatch(*rec.transform, true, index);
+  if (rec.transform != nullptr) {
+    WatchBody(index, false);
+    auto holder = _bodyHolders.find(rec.transform);
+    if (holder != _bodyHolders.end() && --holder->second <= 0) _bodyHolders.erase(holder);
+  }
   rec = BodyRecord{};
   _freeBodies.push_back(index);
   --_aliveBodies;
@@ -1042,6 +1045,7 @@ void PhysicsScene::RebuildBody(std::uint32_t index) {
     CaptureVelocity(rb);
     rec.body.reset();
     rec.builtKinematic = true;
+    WatchBody(index, false);
     return;
   }
 
@@ -1110,6 +1114,7 @@ void PhysicsScene::RebuildBody(std::uint32_t index) {
   ApplySettings(rec);
   AddBodyToWorld(rec);
   rec.syncedVersion = t.Version();
+  WatchBody(index, true);
 }
 
 void PhysicsScene::RebuildOrder() {
@@ -1194,6 +1199,17 @@ void PhysicsScene::Unwatch(Transform& t, bool body, std::uint32_t index) {
   records.erase(found);
   t.RemoveWatcher();
   if (it->second.colliders.empty() && it->second.bodies.empty()) _watched.erase(it);
+}
+
+void PhysicsScene::WatchBody(std::uint32_t index, bool watch) {
+  BodyRecord& rec = _bodies[index];
+  if (rec.watched == watch || rec.transform == nullptr) return;
+  rec.watched = watch;
+  if (watch) {
+    Watch(*rec.transform, true, index);
+  } else {
+    Unwatch(*rec.transform, true, index);
+  }
 }
 
 const PhysicsScene::Watchers* PhysicsScene::WatchersOf(const Transform* t) const {

@@ -194,6 +194,9 @@ class PhysicsScene {
     bool directShape = false;  // the single child's shape is the body's shape (no compound)
     bool wasActive = false;
     bool poseRejected = false;
+    // Only a dynamic body's transform is watched: a kinematic one has no Bullet object of its own, and
+    // its colliders are watched through theirs.
+    bool watched = false;
     glm::vec3 stepStartPosition{0.0F};
     btQuaternion stepStartRotation{0, 0, 0, 1};
   };
@@ -254,6 +257,8 @@ class PhysicsScene {
   void Watch(Transform& t, bool body, std::uint32_t index);
   void Unwatch(Transform& t, bool body, std::uint32_t index);
   const Watchers* WatchersOf(const Transform* t) const;
+  void WatchBody(std::uint32_t index, bool watch);
+  std::unordered_map<const Transform*, int> _bodyHolders;  // transforms holding a registered body, with counts
   Scene* _changeSource = nullptr;
   std::vector<Transform*> _changed;
   std::size_t _layersSynced = 0;  // leading entries of _changed whose layers were applied
