@@ -45,8 +45,11 @@ void RenderScene::OnUpdate() {
   const Time& time = _world->GetTime();
   // A copy: stepping never registers systems, but keep the loop independent of the registry anyway.
   _simulationScratch = _particleSystems.Items();
+  // Without particles a system behind the camera has nothing to save: every system keeps its time.
   bool anyCulled = false;
-  for (const ParticleSystem* ps : _simulationScratch) anyCulled = anyCulled || ps->Main.CullBehindCamera;
+  if (_particlesSimulated) {
+    for (const ParticleSystem* ps : _simulationScratch) anyCulled = anyCulled || ps->Main.CullBehindCamera;
+  }
   const Camera* camera = anyCulled ? Camera::Main() : nullptr;
   glm::vec3 eye(0.0F);
   glm::vec3 forward(0.0F, 0.0F, 1.0F);

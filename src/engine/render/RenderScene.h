@@ -8,7 +8,8 @@
 // never depends on how many particles were emitted; systems that opt in
 // (Main.CullBehindCamera) are not simulated while they sit behind the main
 // camera. A world that draws nothing can turn the particles off
-// (SetParticlesSimulated): play state and loop timing still advance.
+// (SetParticlesSimulated): play state and loop timing still advance, for
+// every system, behind the camera or not.
 //
 // It is added to a World on first use (by the first renderer component, by
 // RenderSettings::Current() or by a Renderer/NullRenderer) and sorts after

@@ -234,17 +234,27 @@ TEST_F(ParticleTest, WithParticlesOffSystemsKeepTheirTimingButHoldNoParticles) {
   burst.Emission.Bursts = {{.Time = 0.0F, .Count = 12}};
   ParticleSystem& trail = MakeSystem("Trail");
   trail.Emission.RateOverDistance = 10.0F;
+  engine::GameObject& eye = world.Scene().CreateGameObject("Main Camera");
+  eye.SetTag("MainCamera");
+  eye.AddComponent<engine::Camera>();  // at the origin, looking along +z
+  ParticleSystem& behind = MakeSystem("Behind");
+  behind.GetTransform().SetPosition({0.0F, 0.0F, 10.0F});
+  behind.Main.CullBehindCamera = true;
+  behind.Main.Looping = false;
+  behind.Main.Duration = 0.5F;
   world.Step();
   EXPECT_EQ(burst.ParticleCount(), 12);
   scene.SetParticlesSimulated(false);
   EXPECT_EQ(burst.ParticleCount(), 0) << "turning them off drops what is alive";
   trail.GetTransform().SetPosition({5.0F, 0.0F, 0.0F});
+  behind.GetTransform().SetPosition({0.0F, 0.0F, -50.0F});  // drawn, it would wait there, culled, in its loop
   burst.Emit(3);
   world.Seconds(0.3F);
   EXPECT_EQ(burst.ParticleCount() + trail.ParticleCount(), 0) << "nothing is emitted, by time, distance or Emit";
   EXPECT_TRUE(burst.IsPlaying()) << "the loop still runs";
   world.Seconds(0.3F);
   EXPECT_FALSE(burst.IsPlaying()) << "a non-looping system stops at the end of its loop";
+  EXPECT_FALSE(behind.IsPlaying()) << "behind the camera too: without particles nothing is culled";
   EXPECT_TRUE(trail.IsPlaying());
 
   scene.SetParticlesSimulated(true);
