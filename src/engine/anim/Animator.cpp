@@ -228,9 +228,8 @@ void Animator::ApplyPose(RiderRig& rig, const AnimationPose& pose) {
   for (const RiderBoneDefinition& d : rig.Skeleton().Bones()) {
     Transform* t = rig.Bone(d.bone);
     if (t == nullptr) continue;
-    const glm::vec3 offset = d.bone == B::Hips ? pose.HipsOffset() : glm::vec3(0.0F);
-    t->SetLocalPosition(d.localPosition + offset);
-    t->SetLocalRotation(pose.Rotation(d.bone));
+    const glm::vec3 position = d.localPosition + (d.bone == B::Hips ? pose.HipsOffset() : glm::vec3(0.0F));
+    t->SetLocalPositionAndRotation(position, pose.Rotation(d.bone));
   }
 }
 

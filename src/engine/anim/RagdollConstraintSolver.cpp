@@ -81,6 +81,16 @@ RagdollConstraintSolver::RagdollConstraintSolver(RiderRig& rig) : _rig(&rig), _p
   _cones.push_back(Cone{B::RightUpperArm, B::RightLowerArm, 1, {outward, down, 0.0F}, shoulderLimit});
 }
 
+bool RagdollConstraintSolver::AnyDynamic() const {
+  const RiderRig* rig = _rig.Get();
+  if (rig == nullptr) return false;
+  for (std::size_t i = 0; i < kHumanBoneSlots; ++i) {
+    const Rigidbody* body = rig->BoneBody(static_cast<B>(i));
+    if (body != nullptr && !body->IsKinematic() && body->IsActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 bool RagdollConstraintSolver::Gather() {
   RiderRig* rig = _rig.Get();
   bool anyDynamic = false;
@@ -114,6 +124,8 @@ Routine RagdollConstraintSolver::AfterPhysicsSteps() {
 }
 
 void RagdollConstraintSolver::FixedUpdate() {
+  // While the rider rides, nothing gathered here is read before the next gather: only a release needs the bodies.
+  if (!_released && !AnyDynamic()) return;
   UpdateRelease(Gather());
   for (Particle& p : _particles) {
     p.velocityBeforeStep = p.velocity;
@@ -130,6 +142,7 @@ void RagdollConstraintSolver::UpdateRelease(bool released) {
 }
 
 void RagdollConstraintSolver::SolveStep() {
+  if (!_released && !AnyDynamic()) return;
   const bool released = Gather();
   // Released after this step's FixedUpdate (by a later component or a trigger): the pose is one step old, which
   // is still the best rest pose there is.

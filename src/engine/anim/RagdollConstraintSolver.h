@@ -50,7 +50,9 @@
 // FixedUpdate notices a release before the physics step that first moves the
 // bodies and takes the rest lengths from the pose at that moment; the bone
 // colliders are enabled while released and disabled again when every body is
-// kinematic. Added by RiderRig when it builds bodies. Main thread only.
+// kinematic. While every body is kinematic and the ragdoll is not released,
+// neither FixedUpdate nor the step after it gathers the bodies: they only look
+// for a dynamic one. Added by RiderRig when it builds bodies. Main thread only.
 
 #include <optional>
 #include <vector>
@@ -130,6 +132,7 @@ class RagdollConstraintSolver : public Component {
 
   Routine AfterPhysicsSteps();
   void SolveStep();
+  bool AnyDynamic() const;
   bool Gather();
   void UpdateRelease(bool released);
   void Capture();
