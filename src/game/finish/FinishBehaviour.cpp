@@ -123,7 +123,7 @@ void FinishBehaviour::StartFinishSequence() {
     stack->ToggleMovement(false);
   }
   CameraController::ChangeCamera(CameraType::FinishCamera);
-  if (StackController::Leader() != nullptr) CameraController::SetTarget(&StackController::Leader()->GetTransform(), nullptr);
+  if (LeaderLogBehaviour* leader = StackController::Leader()) CameraController::SetTarget(&leader->GetTransform(), nullptr);
   CreateStack([this] { OnStackReady(); });
   FinishSequenceStarted.Raise();
 }
@@ -244,8 +244,9 @@ void ScrapingFinishBehaviour::OnLogCountChanged(int count) {
 // --- ThrowingFinishBehaviour -----------------------------------------------------
 
 void ThrowingFinishBehaviour::OnStackReady() {
-  if (_rotatingParent == nullptr || StackController::Leader() == nullptr) return;
-  _rotatingParent->SetPosition(StackController::Leader()->GetTransform().Position());
+  LeaderLogBehaviour* leader = StackController::Leader();
+  if (_rotatingParent == nullptr || leader == nullptr) return;
+  _rotatingParent->SetPosition(leader->GetTransform().Position());
   for (LogBehaviour* log : Logs()) log->GetTransform().SetParent(_rotatingParent, true);
   engine::Weak<ThrowingFinishBehaviour> self(this);
   engine::TransformTweens::DORotate(*_rotatingParent, glm::vec3(90.0F, 0.0F, 0.0F), 1.0F)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -28,7 +30,7 @@ void FinishMultiplierBehaviour::Initialize(int multiplier, const glm::vec4& colo
       _platformRenderer->SetSharedMaterials(materials);
     }
   }
-  if (_textField != nullptr) _textField->SetText("x" + std::to_string(_multiplier));
+  if (_textField != nullptr) _textField->SetText(fmt::format("x{}", _multiplier));
   _color.a = 1.0F;
   if (_coloredMaterial != nullptr) _coloredMaterial->SetColor(_color);
 }

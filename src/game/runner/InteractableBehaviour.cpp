@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -33,17 +35,23 @@ void InteractableBehaviour::OnTriggerEnter(engine::Collider& other) {
   Interact(*leader->GetStackController());
 }
 
+std::string AdderBehaviour::Label() const { return fmt::format("+{}", _value); }
+
 void AdderBehaviour::Interact(StackController& stackController) {
   if (InteractableParent != nullptr) InteractableParent->Pass(GetTransform().Position());
   GetScene().Destroy(GetGameObject());
   stackController.AddLog(_value);
 }
 
+std::string SubtracterBehaviour::Label() const { return fmt::format("-{}", _value); }
+
 void SubtracterBehaviour::Interact(StackController& stackController) {
   stackController.RemoveLog(_value);
   if (InteractableParent != nullptr) InteractableParent->Pass(GetTransform().Position());
   GetScene().Destroy(GetGameObject());
 }
+
+std::string MultiplierBehaviour::Label() const { return fmt::format("X{}", _value); }
 
 void MultiplierBehaviour::Interact(StackController& stackController) {
   const int logs = stackController.ActiveLogCount();
@@ -52,6 +60,8 @@ void MultiplierBehaviour::Interact(StackController& stackController) {
   GetScene().Destroy(GetGameObject());
   if (grown > logs) stackController.AddLog(grown - logs);
 }
+
+std::string DividerBehaviour::Label() const { return fmt::format("/{}", _value); }
 
 void DividerBehaviour::Interact(StackController& stackController) {
   const int logs = stackController.ActiveLogCount();

@@ -68,14 +68,14 @@ class InteractableBehaviour : public engine::Component {
 /// Adds its value in logs.
 class AdderBehaviour : public InteractableBehaviour {
  public:
-  std::string Label() const override { return "+" + std::to_string(_value); }
+  std::string Label() const override;
   void Interact(StackController& stackController) override;
 };
 
 /// Removes its value in logs.
 class SubtracterBehaviour : public InteractableBehaviour {
  public:
-  std::string Label() const override { return "-" + std::to_string(_value); }
+  std::string Label() const override;
   void Interact(StackController& stackController) override;
 };
 
@@ -84,14 +84,14 @@ class MultiplierBehaviour : public InteractableBehaviour {
  public:
   /// The most logs a multiplier grows a stack to.
   static constexpr int MaxLogs = 500;
-  std::string Label() const override { return "X" + std::to_string(_value); }
+  std::string Label() const override;
   void Interact(StackController& stackController) override;
 };
 
 /// Divides the stack's logs by its value, rounding up: it never takes the last log.
 class DividerBehaviour : public InteractableBehaviour {
  public:
-  std::string Label() const override { return "/" + std::to_string(_value); }
+  std::string Label() const override;
   void Interact(StackController& stackController) override;
 };
 

@@ -258,14 +258,15 @@ void StackController::OnPathExit(PathBehaviour* /*path*/) { ChangeTrailParticle(
 void StackController::OnGroundEnter() { EndGame(); }
 
 void StackController::OnBoosterEnter() {
-  if (_cameraTarget != nullptr && Leader() != nullptr) _cameraTarget->SetSource(&Leader()->GetTransform());
+  LeaderLogBehaviour* leader = Leader();
+  if (_cameraTarget != nullptr && leader != nullptr) _cameraTarget->SetSource(&leader->GetTransform());
   CameraController::ChangeCamera(CameraType::BoosterCamera);
   if (_cameraTarget != nullptr) CameraController::SetTarget(&_cameraTarget->GetTransform(), nullptr);
 }
 
 void StackController::OnBoosterExit() {
   CameraController::ChangeCamera(CameraType::FollowCamera);
-  if (Leader() != nullptr) CameraController::SetTarget(&Leader()->GetTransform(), nullptr);
+  if (LeaderLogBehaviour* leader = Leader()) CameraController::SetTarget(&leader->GetTransform(), nullptr);
 }
 
 void StackController::OnJumpPointEnter(LogBehaviour* log, JumpPoint* jumpPoint) {
