@@ -103,7 +103,12 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
   _state.Position = position;
   _state.Rotation = glm::normalize(rotation);
   _state.Lens = m_Lens;
-  for (CameraExtension* extension : GetGameObject().GetComponents<CameraExtension>()) {
+  _extensions.clear();
+  for (const auto& component : GetGameObject().Components()) {
+    auto* extension = dynamic_cast<CameraExtension*>(component.get());
+    if (extension != nullptr && !component->IsDestroyPending()) _extensions.push_back(extension);
+  }
+  for (CameraExtension* extension : _extensions) {
     if (extension->Enabled()) extension->PostPipeline(*this, _state, deltaTime, snap);
   }
   // The corrected position carries into the next frame's damping (a camera pushed clear eases back);

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class CameraExtension;
+
 /// Lens of a virtual camera.
 struct LensSettings {
   /// Vertical field of view in degrees.
@@ -93,6 +95,8 @@ class VirtualCamera : public Component {
   Weak<GameObject> _follow;
   Weak<GameObject> _lookAt;
   CameraState _state;
+  // The extensions this frame runs, refilled each frame into the same storage.
+  std::vector<CameraExtension*> _extensions;
   std::uint64_t _activationStamp = 0;
   bool _snapNext = true;
 };
