@@ -254,7 +254,7 @@ engine::Result<void> AppHost::BuildGame() {
   auto& game = gameObj.AddComponent<GameController>();
   if (auto r = _replay.Start(world, inGame, game); !r) return r;
   if (auto r = _memory.Start(world); !r) return r;
-  _levelStarted = LevelBehaviour::Started.Subscribe([this] { _trimHeap = true; });
+  _levelStarted = LevelBehaviour::Started.Subscribe([this] { _levelChanged = true; });
 
   scene.CreateGameObject("EconomyController").AddComponent<EconomyController>();
   UpgradePanelFactory::Create(scene, &canvas);
@@ -304,6 +304,11 @@ int AppHost::Run() {
       _trimHeap = false;
       malloc_trim(0);
       _memory.Sample();
+    }
+    if (_levelChanged) {
+      _levelChanged = false;
+      if (auto* ui = _world->GetSystem<engine::UiSystem>()) ui->ReleaseUnusedFontAtlases();
+      _trimHeap = true;
     }
     if (!_options.headless && !_options.screenshot && !_memory.Active() && time.TargetFrameRate() > 0) {
       // Recorded and replayed runs keep real time too, so the player sees them at their own pace.

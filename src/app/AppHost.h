@@ -56,8 +56,10 @@ class AppHost {
   bool _presented = false;
   // A level's objects are freed as the next one starts; glibc keeps freed pages mapped, so over many
   // levels the resident size would creep up while the heap in use stays flat. The frame loop hands
-  // them back once per level.
+  // them back once per level. Glyph atlases of sizes only the last level's labels used go at the same
+  // time (their renderer copies after the next frame), so a level keeps no textures of the one before.
   std::optional<engine::EventToken> _levelStarted;
+  bool _levelChanged = false;
   bool _trimHeap = false;
 };
 

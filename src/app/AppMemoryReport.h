@@ -1,7 +1,8 @@
 #pragma once
 // --memory-report FILE [--levels N]: soak runs watch memory over long play.
-// Once per level, on the frame after it started (when the previous level is
-// gone and the freed heap was handed back), one line is appended to FILE:
+// Once per level, on the second frame after it started (when the previous
+// level is gone, the glyph atlases no text holds were released and the freed
+// heap was handed back), one line is appended to FILE:
 //
 //   level <n> resident_kib <r> heap_kib <h> textures <t> buffers <b> vertex_arrays <v> meshes <m> texture_kib <k>
 //

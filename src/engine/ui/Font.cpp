@@ -233,6 +233,12 @@ int Font::ReleaseUnusedAtlases() {
   return released;
 }
 
+int Font::ReleaseAtlasesNotHeld() {
+  const auto before = _impl->atlases.size();
+  std::erase_if(_impl->atlases, [](const auto& entry) { return entry.second->atlas.Texture().use_count() == 1; });
+  return static_cast<int>(before - _impl->atlases.size());
+}
+
 int Font::AtlasCount() const { return static_cast<int>(_impl->atlases.size()); }
 
 namespace detail {

@@ -78,6 +78,9 @@ class Font {
   /// Releases the atlases that no text and no draw command has held at this call and the one before
   /// (a size that stopped being shown); returns how many went. Their renderer copies go after the next frame.
   int ReleaseUnusedAtlases();
+  /// Releases at once the atlases that no text and no draw command holds now (a scene change, when the
+  /// last scene's texts are gone); returns how many went.
+  int ReleaseAtlasesNotHeld();
   /// Number of size atlases held.
   int AtlasCount() const;
 

@@ -44,6 +44,17 @@ void UiSystem::SetDrawn(bool drawn) {
   if (!drawn) _drawData.Clear();
 }
 
+int UiSystem::ReleaseUnusedFontAtlases() {
+  int released = 0;
+  bool defaultReleased = false;
+  _fonts.ForEachLoaded([&](Font& font) {
+    released += font.ReleaseAtlasesNotHeld();
+    defaultReleased = defaultReleased || &font == _defaultFont.get();
+  });
+  if (_defaultFont && !defaultReleased) released += _defaultFont->ReleaseAtlasesNotHeld();
+  return released;
+}
+
 void UiSystem::BuildDrawData() {
   const Application& app = _world.GetApplication();
   _drawData.Clear();

@@ -56,6 +56,9 @@ class UiSystem : public System {
 
   /// The font finder and cache (its search path is settable).
   FontLibrary& Fonts() { return _fonts; }
+  /// Releases the glyph atlases of every loaded font that no text and no draw command holds now, without
+  /// waiting for the periodic sweep (a level change); returns how many went.
+  int ReleaseUnusedFontAtlases();
   /// The procedural sprites.
   SpriteLibrary& Sprites() { return _sprites; }
 

@@ -190,6 +190,25 @@ TEST_F(TextTest, AtlasesOfSizesNoLongerShownAreReleased) {
   EXPECT_EQ(font->AtlasCount(), 1) << "drawing again needed no other size";
 }
 
+// At a level change the sizes no text holds go at once; the size on screen stays and draws as before.
+TEST_F(TextTest, AtlasesNoTextHoldsAreReleasedAtOnce) {
+  auto& label = MakeLabel("3", {400, 400}, 200.0F);
+  const std::shared_ptr<engine::Font> font = ui.DefaultFont();
+  ASSERT_NE(font, nullptr);
+  for (float size : {200.0F, 150.0F, 100.0F, 60.0F}) {
+    label.SetFontSize(size);
+    Draw();
+  }
+  const int atlasesSeen = font->AtlasCount();
+  ASSERT_GE(atlasesSeen, 4);
+  EXPECT_EQ(ui.ReleaseUnusedFontAtlases(), atlasesSeen - 1);
+  EXPECT_EQ(font->AtlasCount(), 1);
+  EXPECT_EQ(ui.ReleaseUnusedFontAtlases(), 0) << "the size on screen is held";
+  const auto& d = Draw();
+  ASSERT_EQ(VisibleGlyphs(d), 1U);
+  EXPECT_EQ(font->AtlasCount(), 1) << "drawing again needed no other size";
+}
+
 TEST_F(TextTest, AMissingFontIsAnErrorNamingTheFile) {
   const auto result = ui.LoadDefaultFont("NoSuchFont.ttf");
   ASSERT_FALSE(result.Ok());
