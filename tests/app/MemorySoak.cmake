@@ -1,8 +1,9 @@
 # Plays LEVELS levels offscreen with autoplay and checks that memory stays flat after the second level.
 # Arguments: -DGAME=<quendra> -DLEVELS=<n> [-DREPORT=<file>] (an existing report is only checked).
 #
-# The game writes one sample per level (see src/app/AppMemoryReport.h). Levels differ in size, and the
-# shipped list repeats every ten, so ten-level windows are compared: the mean of the last ten samples
+# The game writes one sample per level (see src/app/AppMemoryReport.h), after it released the glyph atlases
+# no text holds, so the UI textures counted are those of what is on screen. Levels differ in size and in
+# their labels, so ten-level windows are compared: the mean of the last ten samples
 # must stay within 5 % of the mean of the ten after the second level, for resident memory and for each
 # count of live GPU objects and UI texture storage; no sample may grow past the first window's largest
 # by more than 5 % either.
