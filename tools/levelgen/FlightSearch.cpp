@@ -8,35 +8,14 @@
 #include <tuple>
 
 #include "engine/core/World.h"
+#include "engine/io/DescriptorIo.h"
 
 namespace levelgen {
 namespace {
 
 using namespace CpiTemplate::Game::Scripts;
-
-bool ReadAll(int fd, void* data, std::size_t size) {
-  auto* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+using engine::ReadAll;
+using engine::WriteAll;
 
 void Close(int& fd) {
   if (fd >= 0) ::close(fd);

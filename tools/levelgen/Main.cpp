@@ -32,6 +32,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/io/DescriptorIo.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/ObscuredStore.h"
 #include "engine/io/PlayerPrefs.h"
@@ -167,15 +168,7 @@ std::optional<BotResult> FromJson(const nlohmann::json& j, std::string& error) {
   return r;
 }
 
-bool WriteText(int fd, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool WriteText(int fd, const std::string& text) { return engine::WriteAll(fd, text.data(), text.size()); }
 
 std::string ErrorText(const std::string& error) { return nlohmann::json{{"error", error}}.dump(); }
 

@@ -43,6 +43,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/DescriptorIo.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Light.h"
@@ -269,28 +270,6 @@ double ThreadCpuMilliseconds() {
   timespec t{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-bool ReadAll(int fd, void* data, std::size_t bytes) {
-  auto* at = static_cast<char*>(data);
-  while (bytes > 0) {
-    const ssize_t n = ::read(fd, at, bytes);
-    if (n <= 0) return false;
-    at += n;
-    bytes -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* data, std::size_t bytes) {
-  const auto* at = static_cast<const char*>(data);
-  while (bytes > 0) {
-    const ssize_t n = ::write(fd, at, bytes);
-    if (n <= 0) return false;
-    at += n;
-    bytes -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The child: renders frames of a BenchScene on Mesa's no-op driver as the parent asks, until it hangs up.

@@ -21,6 +21,14 @@ class TextTest : public UiFixture {
     return label;
   }
   static std::size_t VisibleGlyphs(const engine::UiDrawData& d) { return d.Vertices.size() / 4; }
+  // Draws a count-down label at four shrinking font sizes, each of which takes an atlas of its own.
+  void ShrinkThroughFourSizes() {
+    auto& label = MakeLabel("3", {400, 400}, 200.0F);
+    for (float size : {200.0F, 150.0F, 100.0F, 60.0F}) {
+      label.SetFontSize(size);
+      Draw();
+    }
+  }
 };
 
 TEST_F(TextTest, GlyphQuadsLieInsideTheTextRectForEveryAlignment) {
@@ -173,13 +181,9 @@ TEST_F(TextTest, GlyphsStaySharpOnAScaledCanvas) {
 // A count-down shrinking through font sizes leaves atlases behind; the sizes no text shows any more
 // are released within a few seconds of frames, the one on screen stays and keeps drawing.
 TEST_F(TextTest, AtlasesOfSizesNoLongerShownAreReleased) {
-  auto& label = MakeLabel("3", {400, 400}, 200.0F);
+  ShrinkThroughFourSizes();
   const std::shared_ptr<engine::Font> font = ui.DefaultFont();
   ASSERT_NE(font, nullptr);
-  for (float size : {200.0F, 150.0F, 100.0F, 60.0F}) {
-    label.SetFontSize(size);
-    Draw();
-  }
   const int atlasesSeen = font->AtlasCount();
   EXPECT_GE(atlasesSeen, 4);
   for (int frame = 0; frame < 480; ++frame) Draw();
@@ -192,13 +196,9 @@ TEST_F(TextTest, AtlasesOfSizesNoLongerShownAreReleased) {
 
 // At a level change the sizes no text holds go at once; the size on screen stays and draws as before.
 TEST_F(TextTest, AtlasesNoTextHoldsAreReleasedAtOnce) {
-  auto& label = MakeLabel("3", {400, 400}, 200.0F);
+  ShrinkThroughFourSizes();
   const std::shared_ptr<engine::Font> font = ui.DefaultFont();
   ASSERT_NE(font, nullptr);
-  for (float size : {200.0F, 150.0F, 100.0F, 60.0F}) {
-    label.SetFontSize(size);
-    Draw();
-  }
   const int atlasesSeen = font->AtlasCount();
   ASSERT_GE(atlasesSeen, 4);
   EXPECT_EQ(ui.ReleaseUnusedFontAtlases(), atlasesSeen - 1);
